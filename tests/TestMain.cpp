@@ -1,6 +1,7 @@
 // The one test main: no test sees the real user's files or display.
 
 #include "Runtime.h"
+#include "TApplication.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,9 @@ int main(int argc, char** argv)
     setenv("HOME", home.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
     std::filesystem::create_directories(home + "/.config");
+    std::filesystem::create_directories(home + "/.runtime");
+    std::filesystem::permissions(home + "/.runtime", std::filesystem::perms::owner_all);
+    setenv("XDG_RUNTIME_DIR", (home + "/.runtime").c_str(), 1);
     if (chdir(home.c_str()) != 0)
         return 2;
     for (const char* name : {"USER_INI", "LANG", "OSDIR", "ULSPATH", "HELP", "BOOKSHELF",
@@ -28,7 +32,11 @@ int main(int argc, char** argv)
         unsetenv(name);
 
     RuntimeStartup(argc, argv);
-    const int result = RUN_ALL_TESTS();
+    int result = 0;
+    {
+        TApplication application;
+        result = RUN_ALL_TESTS();
+    }
     RuntimeShutdown();
 
     std::error_code ignored;

@@ -1,0 +1,326 @@
+#include "QtBridge.h"
+
+#include "TApplication.h"
+#include "TForm.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPalette>
+
+#include <vector>
+
+QString ToQtMnemonic(const std::string& caption)
+{
+    QString result;
+    const QString text = ToQString(caption);
+    result.reserve(text.size() + 2);
+    for (QChar c : text)
+    {
+        if (c == QLatin1Char('~'))
+            result += QLatin1Char('&');
+        else if (c == QLatin1Char('&'))
+            result += QStringLiteral("&&");
+        else
+            result += c;
+    }
+    return result;
+}
+
+QColor ToQColor(TColor color)
+{
+    if (!IsSystemColor(color))
+        return QColor((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF);
+    const QPalette palette = QApplication::palette();
+    switch (color)
+    {
+    case clWindowText:
+        return palette.color(QPalette::Text);
+    case clEntryField:
+    case clWindow:
+        return palette.color(QPalette::Base);
+    case clDlgWindow:
+        return palette.color(QPalette::Window);
+    case clHighlight:
+        return palette.color(QPalette::Highlight);
+    case clHighlightText:
+        return palette.color(QPalette::HighlightedText);
+    case clBtnHighlight:
+        return palette.color(QPalette::Light);
+    case clBtnShadow:
+        return palette.color(QPalette::Dark);
+    default:
+        return palette.color(QPalette::WindowText);
+    }
+}
+
+TColor FromQColor(const QColor& color)
+{
+    return (static_cast<TColor>(color.red()) << 16) | (static_cast<TColor>(color.green()) << 8) |
+           static_cast<TColor>(color.blue());
+}
+
+QFont ToQFont(const TFont& font)
+{
+    QFont result(ToQString(font.GetFamilyName().empty() ? font.GetFaceName()
+                                                        : font.GetFamilyName()));
+    if (!font.GetStyleName().empty())
+        result.setStyleName(ToQString(font.GetStyleName()));
+    if (font.GetPointSize() > 0)
+        result.setPointSize(font.GetPointSize());
+    const TFontAttributes attributes = font.GetAttributes();
+    if (attributes & faBold)
+        result.setBold(true);
+    if (attributes & faItalic)
+        result.setItalic(true);
+    if (attributes & faUnderScore)
+        result.setUnderline(true);
+    if (attributes & faStrikeOut)
+        result.setStrikeOut(true);
+    if (font.GetFixedPitch())
+        result.setFixedPitch(true);
+    return result;
+}
+
+PFont FromQFont(const QFont& font)
+{
+    auto result = std::make_shared<TFont>(FromQString(font.family()), FromQString(font.family()),
+                                          font.pointSize() > 0 ? font.pointSize() : 10, true,
+                                          font.fixedPitch());
+    TFontAttributes attributes = 0;
+    if (font.bold())
+        attributes |= faBold;
+    if (font.italic())
+        attributes |= faItalic;
+    if (font.underline())
+        attributes |= faUnderScore;
+    if (font.strikeOut())
+        attributes |= faStrikeOut;
+    result->SetAttributes(attributes);
+    return result;
+}
+
+TShiftState ShiftFromQt(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons)
+{
+    TShiftState shift = 0;
+    if (modifiers & Qt::ShiftModifier)
+        shift |= ssShift;
+    if (modifiers & Qt::ControlModifier)
+        shift |= ssCtrl;
+    if (modifiers & Qt::AltModifier)
+        shift |= ssAlt;
+    if (buttons & Qt::LeftButton)
+        shift |= ssLeft;
+    if (buttons & Qt::RightButton)
+        shift |= ssRight;
+    if (buttons & Qt::MiddleButton)
+        shift |= ssMiddle;
+    return shift;
+}
+
+TMouseButton ButtonFromQt(Qt::MouseButton button)
+{
+    switch (button)
+    {
+    case Qt::RightButton:
+        return TMouseButton::Right;
+    case Qt::MiddleButton:
+        return TMouseButton::Middle;
+    default:
+        return TMouseButton::Left;
+    }
+}
+
+namespace
+{
+const char* const ControlProperty = "qeControl";
+std::vector<QCursor> ScreenCursors;
+
+class TPostedMessageEvent : public QEvent
+{
+public:
+    explicit TPostedMessageEvent(const TMessage& message)
+        : QEvent(static_cast<QEvent::Type>(PostedMessageEventType)), Message(message)
+    {
+    }
+    TMessage Message;
+};
+
+// Hands the widget's events to its control. Program code runs inside SafeCall, so an
+// exception never unwinds through the toolkit.
+class TControlFilter : public QObject
+{
+public:
+    TControlFilter(TControl* control, QObject* parent) : QObject(parent), FControl(control) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != FControl->Widget())
+            return false;
+        bool eat = false;
+        switch (static_cast<int>(event->type()))
+        {
+        case PostedMessageEventType:
+        {
+            TMessage message = static_cast<TPostedMessageEvent*>(event)->Message;
+            Guard([&] { FControl->Dispatch(message); });
+            return true;
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            const int x = static_cast<int>(mouse->position().x());
+            const int y = FControl->GetHeight() - 1 - static_cast<int>(mouse->position().y());
+            const TShiftState shift = ShiftFromQt(mouse->modifiers(), mouse->buttons());
+            const TMouseButton button = ButtonFromQt(mouse->button());
+            bool keep = true;
+            Guard(
+                [&]
+                {
+                    if (event->type() == QEvent::MouseButtonPress)
+                        keep = FControl->DeliverMouseDown(button, shift, x, y);
+                    else if (event->type() == QEvent::MouseButtonRelease)
+                        keep = FControl->DeliverMouseUp(button, shift, x, y);
+                    else if (event->type() == QEvent::MouseButtonDblClick)
+                        keep = FControl->DeliverMouseDblClick(button, shift, x, y);
+                    else
+                        keep = FControl->DeliverMouseMove(shift, x, y);
+                });
+            eat = !keep;
+            break;
+        }
+        case QEvent::Resize:
+            Guard([&] { FControl->DeliverResize(); });
+            break;
+        case QEvent::FocusIn:
+            Guard(
+                [&]
+                {
+                    if (FControl->OnEnter)
+                        FControl->OnEnter(FControl);
+                });
+            break;
+        case QEvent::FocusOut:
+            Guard(
+                [&]
+                {
+                    if (FControl->OnExit)
+                        FControl->OnExit(FControl);
+                });
+            break;
+        case QEvent::FontChange:
+            Guard(
+                [&]
+                {
+                    if (FControl->OnFontChange)
+                        FControl->OnFontChange(FControl);
+                });
+            break;
+        default:
+            break;
+        }
+        if (auto* form = dynamic_cast<TForm*>(FControl))
+            eat = FormEvent(form, event) || eat;
+        return eat;
+    }
+
+private:
+    static void Guard(const std::function<void()>& handler)
+    {
+        if (Application)
+            Application->SafeCall(handler);
+        else
+            handler();
+    }
+
+    bool FormEvent(TForm* form, QEvent* event)
+    {
+        switch (event->type())
+        {
+        case QEvent::Close:
+        {
+            bool accept = false;
+            Guard([&] { form->DeliverCloseRequest(accept); });
+            // The form hides itself; the toolkit must not.
+            event->ignore();
+            return true;
+        }
+        case QEvent::WindowActivate:
+            Guard([&] { form->DeliverActivate(); });
+            return false;
+        case QEvent::WindowDeactivate:
+            Guard([&] { form->DeliverDeactivate(); });
+            return false;
+        case QEvent::KeyPress:
+        {
+            auto* key = static_cast<QKeyEvent*>(event);
+            bool handled = false;
+            Guard([&]
+                  { handled = form->DeliverKey(key->key(), ShiftFromQt(key->modifiers())); });
+            if (handled)
+                key->accept();
+            return handled;
+        }
+        case QEvent::Move:
+            Guard([&] { form->DeliverMove(); });
+            return false;
+        default:
+            return false;
+        }
+    }
+
+    TControl* FControl;
+};
+} // namespace
+
+TControl* ControlOfWidget(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+    {
+        const QVariant value = w->property(ControlProperty);
+        if (value.isValid())
+            return static_cast<TControl*>(value.value<void*>());
+    }
+    return nullptr;
+}
+
+void AttachControlFilter(TControl* control, QWidget* widget)
+{
+    widget->setProperty(ControlProperty, QVariant::fromValue(static_cast<void*>(control)));
+    auto* filter = new TControlFilter(control, widget);
+    widget->installEventFilter(filter);
+    control->FImpl->Filter = filter;
+}
+
+void PostControlMessage(QWidget* widget, const TMessage& message)
+{
+    QCoreApplication::postEvent(widget, new TPostedMessageEvent(message));
+}
+
+int AddScreenCursor(const QCursor& cursor)
+{
+    ScreenCursors.push_back(cursor);
+    return static_cast<int>(ScreenCursors.size());
+}
+
+QCursor ScreenCursorAt(TCursor cursor)
+{
+    switch (cursor)
+    {
+    case crDefault:
+        return QCursor(Qt::ArrowCursor);
+    case crHourGlass:
+        return QCursor(Qt::WaitCursor);
+    case crSize:
+        return QCursor(Qt::SplitHCursor);
+    default:
+        break;
+    }
+    if (cursor > 0 && cursor <= static_cast<int>(ScreenCursors.size()))
+        return ScreenCursors[static_cast<size_t>(cursor - 1)];
+    return QCursor(Qt::ArrowCursor);
+}

@@ -1,0 +1,136 @@
+#include "TApplication.h"
+
+#include "QtBridge.h"
+#if __has_include("THelpWindow.h")
+#include "THelpWindow.h"
+#else
+class THelpWindow { public: static THelpWindow* Open(const std::string&) { return nullptr; } void Contents() {} void ShowContext(int) {} }; // TEMPORARY-LEAD-STUB
+#endif
+#include "TScreen.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QMessageBox>
+
+TApplication* Application = nullptr;
+
+TApplication::TApplication() : TComponent(nullptr)
+{
+    Application = this;
+    if (!Screen)
+        Screen = new TScreen();
+}
+
+TApplication::~TApplication()
+{
+    // The forms go with the application; the help window with them.
+    delete FHelpWindow;
+    FHelpWindow = nullptr;
+    while (ComponentCount() > 0)
+        delete Components(ComponentCount() - 1);
+    if (Application == this)
+        Application = nullptr;
+}
+
+void TApplication::CreateMainForm()
+{
+    for (auto& registered : FRegistered)
+        if (registered.IsMainForm)
+        {
+            FMainForm = registered.Create();
+            return;
+        }
+}
+
+void TApplication::Run()
+{
+    for (auto& registered : FRegistered)
+        if (!registered.IsMainForm)
+            registered.Create();
+    if (!FHelpFile.empty())
+        ConnectHelp();
+    if (!FMainForm)
+        return;
+    FMainForm->Show();
+    if (FTerminated)
+        return;
+    QEventLoop loop;
+    FLoop = &loop;
+    loop.exec();
+    FLoop = nullptr;
+}
+
+void TApplication::Terminate()
+{
+    FTerminated = true;
+    if (FLoop)
+        static_cast<QEventLoop*>(FLoop)->quit();
+}
+
+void TApplication::ProcessMessages()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void TApplication::HandleException(const std::exception& error)
+{
+    if (Screen)
+        Screen->SetCursor(crDefault);
+    QWidget* parent = QApplication::activeWindow();
+    QMessageBox box(QMessageBox::Critical, ToQString(FTitle.empty() ? "Error" : FTitle),
+                    ToQString(error.what()), QMessageBox::Ok, parent);
+    box.setObjectName("qeExceptionBox");
+    EnterModal();
+    box.exec();
+    LeaveModal();
+}
+
+void TApplication::SafeCall(const std::function<void()>& handler)
+{
+    try
+    {
+        handler();
+    }
+    catch (const std::exception& error)
+    {
+        HandleException(error);
+    }
+}
+
+void TApplication::SetHint(const std::string& value)
+{
+    if (value == FHint)
+        return;
+    FHint = value;
+    if (OnHint)
+        SafeCall([this] { OnHint(this); });
+}
+
+void TApplication::ConnectHelp()
+{
+    delete FHelpWindow;
+    FHelpWindow = THelpWindow::Open(FHelpFile);
+    if (!FHelpWindow)
+    {
+        QMessageBox box(QMessageBox::Critical, ToQString(FTitle.empty() ? "Help" : FTitle),
+                        QStringLiteral("Application failed to initialize help."),
+                        QMessageBox::Ok);
+        box.setObjectName("qeHelpErrorBox");
+        EnterModal();
+        box.exec();
+        LeaveModal();
+    }
+}
+
+void TApplication::HelpContents()
+{
+    if (FHelpWindow)
+        FHelpWindow->Contents();
+}
+
+void TApplication::HelpContext(int context)
+{
+    if (FHelpWindow)
+        FHelpWindow->ShowContext(context);
+}

@@ -1,0 +1,648 @@
+#include "TForm.h"
+
+#include "ClassRegistry.h"
+#include "FormResources.h"
+#include "QtBridge.h"
+#include "TApplication.h"
+#include "TScreen.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QEventLoop>
+#include <QIcon>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
+
+class TMainMenu;
+// The menu bar of a main menu, and the main menu a component is (the menus' own file pair
+// provides both).
+QMenuBar* MenuBarOf(TMainMenu* menu);
+TMainMenu* MainMenuOf(TComponent* component);
+__attribute__((weak)) QMenuBar* MenuBarOf(TMainMenu*) { return nullptr; } // TEMPORARY-LEAD-STUB
+__attribute__((weak)) TMainMenu* MainMenuOf(TComponent*) { return nullptr; } // TEMPORARY-LEAD-STUB
+
+struct TFormImpl
+{
+    QPointer<QWidget> Client;
+    QPointer<QMenuBar> MenuBar;
+};
+
+namespace
+{
+int ScreenHeight()
+{
+    return Screen ? Screen->GetHeight() : 768;
+}
+
+// Window decorations the window manager adds around the client widget.
+QSize Decoration(const QWidget* widget)
+{
+    if (!widget->isVisible())
+        return QSize(0, 0);
+    return widget->frameGeometry().size() - widget->size();
+}
+
+void ApplyTabOrder(TControl* container)
+{
+    std::vector<TControl*> children;
+    for (int i = 0; i < container->ControlCount(); ++i)
+        children.push_back(container->Controls(i));
+    std::stable_sort(children.begin(), children.end(),
+                     [](TControl* a, TControl* b)
+                     {
+                         const unsigned ta = static_cast<unsigned>(a->GetTabOrder());
+                         const unsigned tb = static_cast<unsigned>(b->GetTabOrder());
+                         return ta < tb;
+                     });
+    for (size_t i = 1; i < children.size(); ++i)
+        QWidget::setTabOrder(children[i - 1]->Widget(), children[i]->Widget());
+    for (TControl* child : children)
+        ApplyTabOrder(child);
+}
+} // namespace
+
+TForm::TForm(TComponent* AOwner) : TControl(AOwner), FFormImpl(std::make_unique<TFormImpl>())
+{
+    QWidget* window = Widget();
+    window->setWindowFlags(Qt::Window);
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    FFormImpl->Client = new QWidget(window);
+    FFormImpl->Client->setAutoFillBackground(false);
+    SetAcceptsChildren(true);
+    SetVisible(false);
+    ApplyFrameFlags();
+    SetWindowPos(0, 0, 320, 240);
+}
+
+TForm::~TForm()
+{
+    if (FModalLoop)
+        static_cast<QEventLoop*>(FModalLoop)->quit();
+}
+
+QWidget* TForm::ClientWidget() const
+{
+    return FFormImpl->Client.data();
+}
+
+void TForm::SetCaption(const std::string& value)
+{
+    FCaption = value;
+    Widget()->setWindowTitle(ToQString(value));
+}
+
+void TForm::SetWindowPos(int left, int bottom, int width, int height)
+{
+    QWidget* window = Widget();
+    const QSize decoration = Decoration(window);
+    const int clientWidth = std::max(0, width - decoration.width());
+    const int clientHeight = std::max(0, height - decoration.height());
+    TControl::SetWindowPos(left, bottom, width, height);
+    window->move(left, ScreenHeight() - bottom - height);
+    if (FBorderStyle == TBorderStyle::Sizeable)
+    {
+        window->setMinimumSize(0, 0);
+        window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        window->resize(clientWidth, clientHeight);
+        window->setMinimumSize(std::max(0, FMinTrackWidth - decoration.width()),
+                               std::max(0, FMinTrackHeight - decoration.height()));
+    }
+    else
+        window->setFixedSize(clientWidth, clientHeight);
+    LayoutClient();
+}
+
+void TForm::PlaceWidget()
+{
+    // A form's frame is placed by SetWindowPos itself.
+}
+
+int TForm::GetClientWidth() const
+{
+    return Widget()->width();
+}
+
+int TForm::GetClientHeight() const
+{
+    const int menuHeight = FFormImpl->MenuBar ? FFormImpl->MenuBar->sizeHint().height() : 0;
+    return std::max(0, Widget()->height() - menuHeight);
+}
+
+void TForm::SetClientWidth(int value)
+{
+    const QSize decoration = Decoration(Widget());
+    SetWindowPos(GetLeft(), GetBottom(), value + decoration.width(), GetHeight());
+}
+
+void TForm::SetClientHeight(int value)
+{
+    const QSize decoration = Decoration(Widget());
+    const int menuHeight = FFormImpl->MenuBar ? FFormImpl->MenuBar->sizeHint().height() : 0;
+    // Keep the top edge where it is: the frame grows or shrinks at the bottom.
+    const int height = value + menuHeight + decoration.height();
+    SetWindowPos(GetLeft(), GetBottom() + GetHeight() - height, GetWidth(), height);
+}
+
+void TForm::LayoutClient()
+{
+    QWidget* window = Widget();
+    int menuHeight = 0;
+    if (FFormImpl->MenuBar)
+    {
+        menuHeight = FFormImpl->MenuBar->sizeHint().height();
+        FFormImpl->MenuBar->setGeometry(0, 0, window->width(), menuHeight);
+    }
+    FFormImpl->Client->setGeometry(0, menuHeight, window->width(),
+                                   std::max(0, window->height() - menuHeight));
+    PlaceChildren();
+}
+
+void TForm::DeliverMove()
+{
+    if (!Widget()->isVisible())
+        return;
+    const QRect frame = Widget()->frameGeometry();
+    TControl::SetWindowPosQuiet(frame.x(), ScreenHeight() - frame.y() - frame.height(),
+                                frame.width(), frame.height());
+}
+
+void TForm::DeliverResize()
+{
+    DeliverMove();
+    LayoutClient();
+    TControl::DeliverResize();
+}
+
+void TForm::SetBorderStyle(TBorderStyle value)
+{
+    FBorderStyle = value;
+    ApplyFrameFlags();
+    SetWindowPos(GetLeft(), GetBottom(), GetWidth(), GetHeight());
+}
+
+void TForm::SetBorderIcons(TBorderIcons value)
+{
+    FBorderIcons = value;
+    ApplyFrameFlags();
+}
+
+void TForm::ApplyFrameFlags()
+{
+    QWidget* window = Widget();
+    const bool wasVisible = window->isVisible();
+    Qt::WindowFlags flags = (FBorderStyle == TBorderStyle::Dialog) ? Qt::Dialog : Qt::Window;
+    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (FBorderIcons & biSystemMenu)
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (FBorderIcons & biMinimize)
+        flags |= Qt::WindowMinimizeButtonHint;
+    if ((FBorderIcons & biMaximize) && FBorderStyle == TBorderStyle::Sizeable)
+        flags |= Qt::WindowMaximizeButtonHint;
+    if (FBorderStyle == TBorderStyle::None)
+        flags = Qt::Window | Qt::FramelessWindowHint;
+    window->setWindowFlags(flags);
+    if (wasVisible)
+        window->show();
+}
+
+TWindowState TForm::GetWindowState() const
+{
+    if (!Widget()->isVisible())
+        return FPendingWindowState;
+    const Qt::WindowStates states = Widget()->windowState();
+    if (states & Qt::WindowMinimized)
+        return TWindowState::Minimized;
+    if (states & Qt::WindowMaximized)
+        return TWindowState::Maximized;
+    return TWindowState::Normal;
+}
+
+void TForm::SetWindowState(TWindowState value)
+{
+    FPendingWindowState = value;
+    if (!Widget()->isVisible())
+        return;
+    switch (value)
+    {
+    case TWindowState::Maximized:
+        Widget()->setWindowState(Qt::WindowMaximized);
+        break;
+    case TWindowState::Minimized:
+        Widget()->setWindowState(Qt::WindowMinimized);
+        break;
+    default:
+        Widget()->setWindowState(Qt::WindowNoState);
+        break;
+    }
+}
+
+void TForm::SetMinTrackWidth(int value)
+{
+    FMinTrackWidth = value;
+    SetWindowPos(GetLeft(), GetBottom(), GetWidth(), GetHeight());
+}
+
+void TForm::SetMinTrackHeight(int value)
+{
+    FMinTrackHeight = value;
+    SetWindowPos(GetLeft(), GetBottom(), GetWidth(), GetHeight());
+}
+
+void TForm::SetMenu(TMainMenu* menu)
+{
+    if (FFormImpl->MenuBar)
+        FFormImpl->MenuBar->setParent(nullptr);
+    FMenu = menu;
+    if (!menu)
+        FMenuComponent = nullptr;
+    FFormImpl->MenuBar = menu ? MenuBarOf(menu) : nullptr;
+    if (FFormImpl->MenuBar)
+    {
+        FFormImpl->MenuBar->setParent(Widget());
+        FFormImpl->MenuBar->show();
+    }
+    LayoutClient();
+}
+
+void TForm::SetIconData(const std::string& bytes)
+{
+    FIconData = bytes;
+}
+
+void TForm::SetDefaultButton(TControl* button)
+{
+    FDefaultButton = button;
+}
+
+void TForm::SetCancelButton(TControl* button)
+{
+    FCancelButton = button;
+}
+
+TControl* TForm::GetActiveControl() const
+{
+    if (Widget()->isVisible())
+        if (TControl* control = ControlOfWidget(QApplication::focusWidget()))
+            if (control->ParentForm() == this)
+                return control;
+    return FActiveControl;
+}
+
+void TForm::SetActiveControl(TControl* control)
+{
+    FActiveControl = control;
+    if (control && Widget()->isVisible())
+        control->Widget()->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm::CenterOnScreen()
+{
+    const int width = GetWidth();
+    const int height = GetHeight();
+    const int screenWidth = Screen ? Screen->GetWidth() : 1024;
+    SetWindowPos((screenWidth - width) / 2, (ScreenHeight() - height) / 2, width, height);
+}
+
+void TForm::PrepareFirstShow()
+{
+    if (FSetUp)
+        return;
+    CreateWnd();
+    const std::string& iconBytes =
+        (Application && !Application->GetProgramIcon().empty()) ? Application->GetProgramIcon()
+                                                                : FIconData;
+    if (!iconBytes.empty())
+    {
+        QPixmap pixmap;
+        if (pixmap.loadFromData(reinterpret_cast<const uchar*>(iconBytes.data()),
+                                static_cast<uint>(iconBytes.size())))
+            Widget()->setWindowIcon(QIcon(pixmap));
+    }
+    if (FPosition == TPosition::ScreenCenter)
+        CenterOnScreen();
+    SetupShow();
+    ApplyTabOrder(this);
+    FSetUp = true;
+}
+
+void TForm::SetupShow()
+{
+    TControl::SetupShow();
+    if (OnSetupShow)
+        OnSetupShow(this);
+}
+
+void TForm::SetVisible(bool value)
+{
+    QWidget* window = Widget();
+    if (value)
+    {
+        PrepareFirstShow();
+        TControl::SetVisible(true);
+        if (FPendingWindowState == TWindowState::Maximized)
+            window->showMaximized();
+        else if (FPendingWindowState == TWindowState::Minimized)
+            window->showMinimized();
+        else
+            window->show();
+        window->raise();
+        window->activateWindow();
+        if (FActiveControl)
+            FActiveControl->Widget()->setFocus(Qt::OtherFocusReason);
+        if (OnShow)
+            OnShow(this);
+    }
+    else
+    {
+        TControl::SetVisible(false);
+        if (window->isVisible())
+        {
+            window->hide();
+            if (OnHide)
+                OnHide(this);
+        }
+    }
+}
+
+void TForm::Activate()
+{
+    Widget()->raise();
+    Widget()->activateWindow();
+}
+
+bool TForm::IsActive() const
+{
+    return Widget()->isActiveWindow();
+}
+
+bool TForm::CloseQuery()
+{
+    bool canClose = true;
+    if (OnCloseQuery)
+        OnCloseQuery(this, canClose);
+    return canClose;
+}
+
+void TForm::Close()
+{
+    if (FClosing)
+        return;
+    FClosing = true;
+    struct TReset
+    {
+        bool& Flag;
+        ~TReset() { Flag = false; }
+    } reset{FClosing};
+
+    if (!CloseQuery())
+        return;
+    TCloseAction action = TCloseAction::Hide;
+    if (OnClose)
+        OnClose(this, action);
+    if (action == TCloseAction::None)
+        return;
+    if (FModalLoop)
+    {
+        if (FModalResult == mrNone)
+            FModalResult = mrCancel;
+        static_cast<QEventLoop*>(FModalLoop)->quit();
+        return;
+    }
+    if (action == TCloseAction::Minimize)
+    {
+        SetWindowState(TWindowState::Minimized);
+        return;
+    }
+    SetVisible(false);
+    if (Application && Application->GetMainForm() == this)
+        Application->Terminate();
+}
+
+void TForm::DeliverCloseRequest(bool& accept)
+{
+    Close();
+    accept = false;
+}
+
+void TForm::DeliverActivate()
+{
+    if (OnActivate)
+        OnActivate(this);
+}
+
+void TForm::DeliverDeactivate()
+{
+    if (OnDeactivate)
+        OnDeactivate(this);
+}
+
+bool TForm::DeliverKey(int key, TShiftState shift)
+{
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !(shift & (ssCtrl | ssAlt)))
+    {
+        if (auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget()))
+            if (button->window() == Widget() && qobject_cast<QPushButton*>(button))
+            {
+                button->click();
+                return true;
+            }
+        if (FDefaultButton && FDefaultButton->GetEnabled() && FDefaultButton->Showing())
+        {
+            FDefaultButton->Click();
+            return true;
+        }
+        return false;
+    }
+    if (key == Qt::Key_Escape && shift == 0)
+    {
+        if (FCancelButton && FCancelButton->GetEnabled() && FCancelButton->Showing())
+        {
+            FCancelButton->Click();
+            return true;
+        }
+        return false;
+    }
+    if (key == Qt::Key_F1 && shift == 0 && Application && Application->HelpConnected())
+    {
+        if (FHelpContext != 0)
+            Application->HelpContext(FHelpContext);
+        else
+            Application->HelpContents();
+        return true;
+    }
+    return false;
+}
+
+TModalResult TForm::ShowModal()
+{
+    if (FModalLoop)
+        throw Exception("Cannot make a visible window modal");
+    FModalResult = mrNone;
+    QWidget* window = Widget();
+    const bool wasVisible = window->isVisible();
+    if (wasVisible)
+        window->hide();
+    window->setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    FModalLoop = &loop;
+    if (Application)
+        Application->EnterModal();
+    struct TLeave
+    {
+        TForm* Form;
+        ~TLeave()
+        {
+            Form->FModalLoop = nullptr;
+            if (Application)
+                Application->LeaveModal();
+        }
+    } leave{this};
+    SetVisible(true);
+    if (FModalResult == mrNone)
+        loop.exec(QEventLoop::DialogExec);
+    SetVisible(false);
+    window->setWindowModality(Qt::NonModal);
+    return FModalResult;
+}
+
+void TForm::SetModalResult(TModalResult value)
+{
+    FModalResult = value;
+    if (value != mrNone && FModalLoop)
+        static_cast<QEventLoop*>(FModalLoop)->quit();
+}
+
+void TForm::LoadAndCreate(const std::string& resourceName)
+{
+    LoadFormResource(*this, resourceName);
+    if (OnCreate)
+        OnCreate(this);
+}
+
+void TForm::OwnFrame(TForm* other)
+{
+    QWidget* window = other->Widget();
+    const bool wasVisible = window->isVisible();
+    window->setParent(Widget(), window->windowFlags() | Qt::Window);
+    if (wasVisible)
+        window->show();
+}
+
+TDialog::TDialog(TComponent* AOwner) : TForm(AOwner)
+{
+    SetBorderStyle(TBorderStyle::Dialog);
+    SetBorderIcons(biSystemMenu);
+    SetColor(clDlgWindow);
+}
+
+bool TDialog::Execute()
+{
+    const TModalResult result = ShowModal();
+    return result == mrOK || result == mrYes;
+}
+
+const TClassInfo& TForm::ClassInfo()
+{
+    static const TClassInfo info =
+        TClassInfo::Describe<TForm>("TForm", &TControl::ClassInfo())
+            .Property("Caption", &TForm::GetCaption, &TForm::SetCaption)
+            .Property("ClientWidth", &TForm::GetClientWidth, &TForm::SetClientWidth)
+            .Property("ClientHeight", &TForm::GetClientHeight, &TForm::SetClientHeight)
+            .EnumProperty("BorderStyle", &TForm::GetBorderStyle, &TForm::SetBorderStyle,
+                          {{"bsNone", TBorderStyle::None},
+                           {"bsSingle", TBorderStyle::Single},
+                           {"bsSizeable", TBorderStyle::Sizeable},
+                           {"bsDialog", TBorderStyle::Dialog}})
+            .CustomProperty(
+                "BorderIcons",
+                [](TComponent* c, const TResourceValue& v, TResourceContext&)
+                {
+                    if (v.Kind != TResourceValue::TKind::List)
+                        throw Exception("Expected a list such as ('biSystemMenu')");
+                    TBorderIcons icons = 0;
+                    for (const std::string& name : v.List)
+                    {
+                        if (name == "biSystemMenu")
+                            icons |= biSystemMenu;
+                        else if (name == "biMinimize")
+                            icons |= biMinimize;
+                        else if (name == "biMaximize")
+                            icons |= biMaximize;
+                        else
+                            throw Exception("Unknown border icon " + name);
+                    }
+                    static_cast<TForm*>(c)->SetBorderIcons(icons);
+                },
+                [](TComponent* c) -> std::optional<TResourceValue>
+                {
+                    const TBorderIcons icons = static_cast<TForm*>(c)->GetBorderIcons();
+                    std::vector<std::string> names;
+                    if (icons & biSystemMenu)
+                        names.push_back("biSystemMenu");
+                    if (icons & biMinimize)
+                        names.push_back("biMinimize");
+                    if (icons & biMaximize)
+                        names.push_back("biMaximize");
+                    return TResourceValue::OfList(names);
+                })
+            .EnumProperty("Position", &TForm::GetPosition, &TForm::SetPosition,
+                          {{"poDesigned", TPosition::Designed},
+                           {"poDefault", TPosition::Default},
+                           {"poScreenCenter", TPosition::ScreenCenter}})
+            .EnumProperty("WindowState", &TForm::GetWindowState, &TForm::SetWindowState,
+                          {{"wsNormal", TWindowState::Normal},
+                           {"wsMinimized", TWindowState::Minimized},
+                           {"wsMaximized", TWindowState::Maximized}})
+            .Property("MinTrackWidth", &TForm::GetMinTrackWidth, &TForm::SetMinTrackWidth)
+            .Property("MinTrackHeight", &TForm::GetMinTrackHeight, &TForm::SetMinTrackHeight)
+            .Property("HelpContext", &TForm::GetHelpContext, &TForm::SetHelpContext)
+            .ReferenceProperty("Menu", &TForm::GetMenuComponent, &TForm::SetMenuComponent)
+            .CustomProperty(
+                "Icon",
+                [](TComponent* c, const TResourceValue& v, TResourceContext&)
+                {
+                    if (v.Kind != TResourceValue::TKind::Binary)
+                        throw Exception("Expected image data in braces");
+                    static_cast<TForm*>(c)->SetIconData(v.Text);
+                },
+                [](TComponent* c) -> std::optional<TResourceValue>
+                {
+                    const std::string& bytes = static_cast<TForm*>(c)->GetIconData();
+                    if (bytes.empty())
+                        return std::nullopt;
+                    return TResourceValue::OfBinary(bytes);
+                })
+            .Event("OnCreate", &TForm::OnCreate)
+            .Event("OnSetupShow", &TForm::OnSetupShow)
+            .Event("OnShow", &TForm::OnShow)
+            .Event("OnHide", &TForm::OnHide)
+            .Event("OnActivate", &TForm::OnActivate)
+            .Event("OnDeactivate", &TForm::OnDeactivate)
+            .Event("OnCloseQuery", &TForm::OnCloseQuery)
+            .Event("OnClose", &TForm::OnClose);
+    return info;
+}
+
+const TClassInfo& TDialog::ClassInfo()
+{
+    static const TClassInfo info = TClassInfo::Describe<TDialog>("TDialog", &TForm::ClassInfo());
+    return info;
+}
+
+TComponent* TForm::GetMenuComponent() const
+{
+    return FMenuComponent;
+}
+
+void TForm::SetMenuComponent(TComponent* menu)
+{
+    TMainMenu* mainMenu = menu ? MainMenuOf(menu) : nullptr;
+    if (menu && !mainMenu)
+        throw Exception(menu->GetName() + " is not a main menu");
+    FMenuComponent = menu;
+    SetMenu(mainMenu);
+}

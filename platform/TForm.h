@@ -1,0 +1,154 @@
+#pragma once
+// Forms: top-level windows with a frame, an optional main menu and a client area, shown
+// modeless or modal. Designed forms are loaded from their form resource by
+// TApplication::CreateForm (or TForm::Load) after construction, then OnCreate fires.
+
+#include "TControl.h"
+
+#include <string>
+
+class TMainMenu;
+struct TFormImpl;
+
+class TForm : public TControl
+{
+public:
+    explicit TForm(TComponent* AOwner);
+    ~TForm() override;
+
+    static const class TClassInfo& ClassInfo();
+
+    const std::string& GetCaption() const { return FCaption; }
+    void SetCaption(const std::string& value);
+
+    // Outer (frame) size and position, from the screen's lower-left corner; the client
+    // area (below the menu bar) lies inside.
+    void SetWindowPos(int left, int bottom, int width, int height) override;
+    int GetClientWidth() const override;
+    int GetClientHeight() const override;
+    void SetClientWidth(int value) override;
+    void SetClientHeight(int value) override;
+
+    TBorderStyle GetBorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TBorderStyle value);
+    TBorderIcons GetBorderIcons() const { return FBorderIcons; }
+    void SetBorderIcons(TBorderIcons value);
+    TPosition GetPosition() const { return FPosition; }
+    void SetPosition(TPosition value) { FPosition = value; }
+    TWindowState GetWindowState() const;
+    void SetWindowState(TWindowState value);
+    int GetMinTrackWidth() const { return FMinTrackWidth; }
+    void SetMinTrackWidth(int value);
+    int GetMinTrackHeight() const { return FMinTrackHeight; }
+    void SetMinTrackHeight(int value);
+    int GetHelpContext() const { return FHelpContext; }
+    void SetHelpContext(int value) { FHelpContext = value; }
+
+    TMainMenu* GetMenu() const { return FMenu; }
+    void SetMenu(TMainMenu* menu);
+    // The same, for the form reader (a main menu or nothing).
+    TComponent* GetMenuComponent() const;
+    void SetMenuComponent(TComponent* menu);
+
+    // The form's own icon, as image file bytes (PNG, ICO, ...).
+    const std::string& GetIconData() const { return FIconData; }
+    void SetIconData(const std::string& bytes);
+
+    // Enter presses the default button; Esc the cancel button.
+    TControl* GetDefaultButton() const { return FDefaultButton; }
+    void SetDefaultButton(TControl* button);
+    TControl* GetCancelButton() const { return FCancelButton; }
+    void SetCancelButton(TControl* button);
+
+    // The control that has (or gets, when the form is next shown) the focus.
+    TControl* GetActiveControl() const;
+    void SetActiveControl(TControl* control);
+
+    // Shows the form without a nested loop.
+    void SetVisible(bool value) override;
+    // Brings the form forward and gives it the input focus.
+    void Activate();
+    bool IsActive() const;
+    // Every close request: OnCloseQuery (CanClose true on entry), then OnClose. A modal
+    // form ends its loop with mrCancel unless a result was set; the main form ends the
+    // application's loop; any other form is hidden.
+    void Close();
+
+    // Shows the form modal, runs a nested loop, hides it and answers the result.
+    virtual TModalResult ShowModal();
+    TModalResult GetModalResult() const { return FModalResult; }
+    // Setting a result other than mrNone ends a running modal loop.
+    void SetModalResult(TModalResult value);
+    bool InModalLoop() const { return FModalLoop != nullptr; }
+
+    // Loads the designed resource of this form (by the form's name, else its class name
+    // without the leading T) and fires OnCreate.
+    void LoadAndCreate(const std::string& resourceName);
+
+    // Makes another form's frame owned by this one's: it stays above and hides with it.
+    void OwnFrame(TForm* other);
+
+    TNotifyEvent OnCreate;
+    TNotifyEvent OnSetupShow;
+    TNotifyEvent OnShow;
+    TNotifyEvent OnHide;
+    TNotifyEvent OnActivate;
+    TNotifyEvent OnDeactivate;
+    TCloseQueryEvent OnCloseQuery;
+    TCloseEvent OnClose;
+
+    QWidget* ClientWidget() const override;
+    void PlaceWidget() override;
+    void SetupShow() override;
+
+    // Entry points for the platform's event filter.
+    void DeliverResize() override;
+    void DeliverMove();
+    void DeliverCloseRequest(bool& accept);
+    void DeliverActivate();
+    void DeliverDeactivate();
+    bool DeliverKey(int key, TShiftState shift);
+    // The client area's size changed.
+    void LayoutClient();
+
+protected:
+    virtual bool CloseQuery();
+    // True once the form has been set up for showing.
+    bool SetUp() const { return FSetUp; }
+
+private:
+    friend struct TFormImpl;
+    void ApplyFrameFlags();
+    void PrepareFirstShow();
+    void CenterOnScreen();
+
+    std::string FCaption;
+    TBorderStyle FBorderStyle = TBorderStyle::Sizeable;
+    TBorderIcons FBorderIcons = biSystemMenu | biMinimize | biMaximize;
+    TPosition FPosition = TPosition::Designed;
+    TWindowState FPendingWindowState = TWindowState::Normal;
+    int FMinTrackWidth = 0;
+    int FMinTrackHeight = 0;
+    int FHelpContext = 0;
+    TMainMenu* FMenu = nullptr;
+    TComponent* FMenuComponent = nullptr;
+    std::string FIconData;
+    TControl* FDefaultButton = nullptr;
+    TControl* FCancelButton = nullptr;
+    TControl* FActiveControl = nullptr;
+    TModalResult FModalResult = mrNone;
+    void* FModalLoop = nullptr;
+    bool FSetUp = false;
+    bool FClosing = false;
+    std::unique_ptr<TFormImpl> FFormImpl;
+};
+
+// A form with a dialog frame, a system menu only and the dialog background colour.
+class TDialog : public TForm
+{
+public:
+    explicit TDialog(TComponent* AOwner);
+    static const class TClassInfo& ClassInfo();
+    // Shows it modal: true for OK or Yes.
+    bool Execute();
+};

@@ -1,0 +1,208 @@
+// Posted messages, modal loops and exceptions reaching the loop.
+
+#include "TApplication.h"
+#include "TForm.h"
+#include "TScreen.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr std::uint32_t WM_FIRST = WM_USER + 100;
+constexpr std::uint32_t WM_SECOND = WM_USER + 101;
+constexpr std::uint32_t WM_THIRD = WM_USER + 102;
+constexpr std::uint32_t WM_THROW = WM_USER + 103;
+
+class TPostingForm : public TForm
+{
+public:
+    explicit TPostingForm(TComponent* owner) : TForm(owner)
+    {
+        MessageHandler(WM_FIRST, &TPostingForm::WMAny);
+        MessageHandler(WM_SECOND, &TPostingForm::WMAny);
+        MessageHandler(WM_THIRD, &TPostingForm::WMAny);
+        MessageHandler(WM_THROW, &TPostingForm::WMThrow);
+    }
+    void WMAny(TMessage& message)
+    {
+        Handled.push_back(message.Msg);
+        ModalLevels.push_back(Application->ModalLevel());
+    }
+    void WMThrow(TMessage&) { throw Exception("Something went wrong"); }
+
+    std::vector<std::uint32_t> Handled;
+    std::vector<int> ModalLevels;
+};
+
+// Runs action inside whatever loop is running, as soon as it gets there.
+void Soon(std::function<void()> action)
+{
+    QTimer::singleShot(0, qApp, std::move(action));
+}
+
+// Waits inside the loop for a modal box, hands back its text and closes it.
+void CloseNextBoxSoon(std::string& text)
+{
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, qApp,
+                     [poll, &text]
+                     {
+                         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                         if (!box)
+                             return;
+                         text = box->text().toStdString();
+                         box->done(QMessageBox::Ok);
+                         poll->deleteLater();
+                     });
+    poll->start(5);
+}
+} // namespace
+
+TEST(PostedMessages, AreHandledAfterTheCurrentEventInPostingOrder)
+{
+    TPostingForm form(nullptr);
+    form.PostMsg(WM_SECOND);
+    form.PostMsg(WM_FIRST);
+    form.PostMsg(WM_THIRD);
+    EXPECT_TRUE(form.Handled.empty()) << "nothing runs before the poster returns";
+    Application->ProcessMessages();
+    EXPECT_EQ(form.Handled, (std::vector<std::uint32_t>{WM_SECOND, WM_FIRST, WM_THIRD}));
+}
+
+TEST(PostedMessages, AreHandledInsideANestedModalLoop)
+{
+    TPostingForm form(nullptr);
+    TDialog dialog(nullptr);
+    form.PostMsg(WM_FIRST);
+    form.PostMsg(WM_SECOND);
+    std::vector<std::uint32_t> seenInsideLoop;
+    Soon(
+        [&]
+        {
+            // Messages posted from inside the loop come after the earlier ones.
+            form.PostMsg(WM_THIRD);
+            Soon(
+                [&]
+                {
+                    seenInsideLoop = form.Handled;
+                    dialog.SetModalResult(mrOK);
+                });
+        });
+    EXPECT_EQ(dialog.ShowModal(), mrOK);
+    EXPECT_EQ(seenInsideLoop, (std::vector<std::uint32_t>{WM_FIRST, WM_SECOND, WM_THIRD}));
+    ASSERT_EQ(form.ModalLevels.size(), 3u);
+    for (int level : form.ModalLevels)
+        EXPECT_EQ(level, 1) << "handled while the dialog's loop ran";
+}
+
+TEST(ModalForms, ClosingTheFrameGivesCancelAndHidesTheForm)
+{
+    TDialog dialog(nullptr);
+    Soon([&] { dialog.Widget()->close(); });
+    EXPECT_EQ(dialog.ShowModal(), mrCancel);
+    EXPECT_FALSE(dialog.Showing());
+    // The dialog can be shown again.
+    Soon([&] { dialog.SetModalResult(mrYes); });
+    EXPECT_TRUE(dialog.Execute());
+}
+
+TEST(ModalForms, CloseQueryCanRefuseTheFrameClose)
+{
+    TDialog dialog(nullptr);
+    int asked = 0;
+    dialog.OnCloseQuery = [&](TObject*, bool& canClose)
+    {
+        ++asked;
+        canClose = asked > 1;
+    };
+    Soon(
+        [&]
+        {
+            dialog.Widget()->close();
+            Soon(
+                [&]
+                {
+                    EXPECT_TRUE(dialog.Showing()) << "the refused close keeps it open";
+                    dialog.Widget()->close();
+                });
+        });
+    EXPECT_EQ(dialog.ShowModal(), mrCancel);
+    EXPECT_EQ(asked, 2);
+}
+
+TEST(ModalForms, ShowEventsComeInOrderOnEveryShow)
+{
+    TDialog dialog(nullptr);
+    std::vector<std::string> events;
+    dialog.OnSetupShow = [&](TObject*) { events.push_back("SetupShow"); };
+    dialog.OnShow = [&](TObject*) { events.push_back("Show"); };
+    Soon([&] { dialog.SetModalResult(mrOK); });
+    dialog.ShowModal();
+    Soon([&] { dialog.SetModalResult(mrOK); });
+    dialog.ShowModal();
+    EXPECT_EQ(events, (std::vector<std::string>{"SetupShow", "Show", "Show"}));
+}
+
+TEST(ExceptionsInTheLoop, AreShownAndTheLoopGoesOn)
+{
+    TPostingForm form(nullptr);
+    TDialog dialog(nullptr);
+    std::string shownText;
+    form.PostMsg(WM_THROW);
+    form.PostMsg(WM_FIRST);
+    CloseNextBoxSoon(shownText);
+    Soon(
+        [&]
+        {
+            // Let the throwing handler and the box run, then end the loop.
+            auto* wait = new QTimer(qApp);
+            QObject::connect(wait, &QTimer::timeout, qApp,
+                             [&, wait]
+                             {
+                                 if (form.Handled.empty())
+                                     return;
+                                 wait->deleteLater();
+                                 dialog.SetModalResult(mrOK);
+                             });
+            wait->start(5);
+        });
+    EXPECT_EQ(dialog.ShowModal(), mrOK);
+    EXPECT_EQ(shownText, "Something went wrong");
+    EXPECT_EQ(form.Handled, (std::vector<std::uint32_t>{WM_FIRST}));
+}
+
+TEST(Geometry, ChildrenKeepTheirBottomWhenTheParentsHeightChanges)
+{
+    TForm form(nullptr);
+    form.SetClientWidth(300);
+    form.SetClientHeight(200);
+    auto* child = new TControl(&form);
+    child->SetParent(&form);
+    child->SetWindowPos(10, 20, 50, 30);
+    EXPECT_EQ(child->Widget()->geometry(), QRect(10, 200 - 20 - 30, 50, 30));
+
+    form.SetClientHeight(300);
+    EXPECT_EQ(child->GetBottom(), 20);
+    EXPECT_EQ(child->Widget()->geometry(), QRect(10, 300 - 20 - 30, 50, 30));
+
+    child->SetBottom(0);
+    EXPECT_EQ(child->Widget()->geometry().bottom(), 299) << "bottom 0 touches the lower edge";
+}
+
+TEST(Geometry, TopLevelBottomCountsFromTheScreensLowerEdge)
+{
+    TForm form(nullptr);
+    form.SetWindowPos(40, 100, 200, 150);
+    const QRect frame = form.Widget()->geometry();
+    EXPECT_EQ(frame.x(), 40);
+    EXPECT_EQ(Screen->GetHeight() - (frame.y() + frame.height()), 100);
+}
