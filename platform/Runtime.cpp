@@ -1,6 +1,9 @@
 #include "Runtime.h"
 
 #include <QApplication>
+#include <QMessageBox>
+
+#include <cstdio>
 
 #include <memory>
 
@@ -54,4 +57,11 @@ void RunExitProcs()
         ExitProcs.pop_back();
         proc();
     }
+}
+
+void ReportStartupError(const std::string& text)
+{
+    std::fprintf(stderr, "qe: %s\n", text.c_str());
+    if (TheQtApplication)
+        QMessageBox::critical(nullptr, QStringLiteral("Error"), QString::fromStdString(text));
 }

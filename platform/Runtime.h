@@ -9,6 +9,9 @@ void RuntimeStartup(int& argc, char** argv);
 // Ends it; every form must be gone by then.
 void RuntimeShutdown();
 
+// Shows an error that escaped the program's start in a message box (and on stderr).
+void ReportStartupError(const std::string& text);
+
 // The program's parameters 1..n as the runtime split them.
 int ParamCount();
 std::string ParamStr(int index);

@@ -32,21 +32,27 @@ TApplication::~TApplication()
         Application = nullptr;
 }
 
+std::vector<TAutoCreateForm>& AutoCreateForms()
+{
+    static std::vector<TAutoCreateForm> forms;
+    return forms;
+}
+
 void TApplication::CreateMainForm()
 {
-    for (auto& registered : FRegistered)
+    for (auto& registered : AutoCreateForms())
         if (registered.IsMainForm)
         {
-            FMainForm = registered.Create();
+            FMainForm = registered.Create(this);
             return;
         }
 }
 
 void TApplication::Run()
 {
-    for (auto& registered : FRegistered)
+    for (auto& registered : AutoCreateForms())
         if (!registered.IsMainForm)
-            registered.Create();
+            registered.Create(this);
     if (!FHelpFile.empty())
         ConnectHelp();
     if (!FMainForm)

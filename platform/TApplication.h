@@ -18,22 +18,6 @@ public:
     TApplication();
     ~TApplication() override;
 
-    // Registers a designed form for automatic creation, in order. The main form is named
-    // here; it is created by CreateMainForm, the others by Run.
-    template <class T>
-    void RegisterForm(T*& variable, const std::string& resourceName, bool isMainForm = false)
-    {
-        FRegistered.push_back(TRegisteredForm{
-            [this, &variable, resourceName]() -> TForm*
-            {
-                T* form = new T(this);
-                variable = form;
-                form->LoadAndCreate(resourceName);
-                return form;
-            },
-            isMainForm});
-    }
-
     // Creates the main form (its OnCreate runs at the end of its creation).
     void CreateMainForm();
     // Creates the other registered forms in registration order, connects help when a
@@ -83,14 +67,8 @@ public:
     void LeaveModal() { --FModalLevel; }
 
 private:
-    struct TRegisteredForm
-    {
-        std::function<TForm*()> Create;
-        bool IsMainForm;
-    };
     void ConnectHelp();
 
-    std::vector<TRegisteredForm> FRegistered;
     TForm* FMainForm = nullptr;
     bool FTerminated = false;
     std::string FHint;
@@ -102,6 +80,30 @@ private:
     int FModalLevel = 0;
     void* FLoop = nullptr;
 };
+
+// The designed forms registered for automatic creation, in registration order.
+struct TAutoCreateForm
+{
+    std::function<TForm*(TComponent* owner)> Create;
+    bool IsMainForm;
+};
+std::vector<TAutoCreateForm>& AutoCreateForms();
+
+// Registers a designed form for automatic creation into its form variable. The main form is
+// named here: the application creates it first, the others when it runs.
+template <class T>
+void AutoCreateForm(T*& variable, const std::string& resourceName, bool isMainForm = false)
+{
+    AutoCreateForms().push_back(TAutoCreateForm{
+        [&variable, resourceName](TComponent* owner) -> TForm*
+        {
+            T* form = new T(owner);
+            variable = form;
+            form->LoadAndCreate(resourceName);
+            return form;
+        },
+        isMainForm});
+}
 
 // The one application object (created by the main program after every unit's set-up).
 extern TApplication* Application;
