@@ -252,6 +252,9 @@ private:
         case QEvent::WindowActivate:
             Guard([&] { form->DeliverActivate(); });
             return false;
+        case QEvent::WindowStateChange:
+            Guard([&] { form->DeliverWindowStateChange(); });
+            return false;
         case QEvent::WindowDeactivate:
             Guard([&] { form->DeliverDeactivate(); });
             return false;

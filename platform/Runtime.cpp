@@ -1,5 +1,7 @@
 #include "Runtime.h"
 
+#include "TScreen.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -22,6 +24,8 @@ void RuntimeStartup(int& argc, char** argv)
         TheQtApplication = std::make_unique<QApplication>(argc, argv);
         QApplication::setQuitOnLastWindowClosed(false);
     }
+    if (!Screen)
+        Screen = new TScreen();
     Parameters.clear();
     for (int i = 0; i < argc; ++i)
         Parameters.emplace_back(argv[i]);
@@ -29,6 +33,8 @@ void RuntimeStartup(int& argc, char** argv)
 
 void RuntimeShutdown()
 {
+    delete Screen;
+    Screen = nullptr;
     TheQtApplication.reset();
 }
 

@@ -1,11 +1,7 @@
 #include "TApplication.h"
 
 #include "QtBridge.h"
-#if __has_include("THelpWindow.h")
 #include "THelpWindow.h"
-#else
-class THelpWindow { public: static THelpWindow* Open(const std::string&) { return nullptr; } void Contents() {} void ShowContext(int) {} }; // TEMPORARY-LEAD-STUB
-#endif
 #include "TScreen.h"
 
 #include <QApplication>
@@ -17,8 +13,6 @@ TApplication* Application = nullptr;
 TApplication::TApplication() : TComponent(nullptr)
 {
     Application = this;
-    if (!Screen)
-        Screen = new TScreen();
 }
 
 TApplication::~TApplication()

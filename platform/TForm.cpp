@@ -240,6 +240,49 @@ void TForm::SetWindowState(TWindowState value)
     }
 }
 
+TBounds TForm::GetRestoreBounds() const
+{
+    if (FHasRestoreBounds)
+        return FRestoreBounds;
+    const QWidget* window = Widget();
+    if (window->isVisible() && (window->isMaximized() || window->isMinimized()))
+    {
+        const QRect normal = window->normalGeometry();
+        if (normal.isValid())
+        {
+            const QSize decoration = window->frameGeometry().size() - window->size();
+            const int width = normal.width() + decoration.width();
+            const int height = normal.height() + decoration.height();
+            const int top = normal.y() - (window->geometry().y() - window->frameGeometry().y());
+            return TBounds{normal.x(), ScreenHeight() - top - height, width, height};
+        }
+    }
+    return TBounds{GetLeft(), GetBottom(), GetWidth(), GetHeight()};
+}
+
+void TForm::SetRestoreBounds(int left, int bottom, int width, int height)
+{
+    const TWindowState state = GetWindowState();
+    if (state == TWindowState::Normal)
+    {
+        FHasRestoreBounds = false;
+        SetWindowPos(left, bottom, width, height);
+        return;
+    }
+    FRestoreBounds = TBounds{left, bottom, width, height};
+    FHasRestoreBounds = true;
+}
+
+void TForm::DeliverWindowStateChange()
+{
+    if (FHasRestoreBounds && GetWindowState() == TWindowState::Normal)
+    {
+        FHasRestoreBounds = false;
+        SetWindowPos(FRestoreBounds.Left, FRestoreBounds.Bottom, FRestoreBounds.Width,
+                     FRestoreBounds.Height);
+    }
+}
+
 void TForm::SetMinTrackWidth(int value)
 {
     FMinTrackWidth = value;

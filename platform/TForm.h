@@ -37,6 +37,12 @@ public:
     void SetPosition(TPosition value) { FPosition = value; }
     TWindowState GetWindowState() const;
     void SetWindowState(TWindowState value);
+    // The rectangle a minimised or maximised form returns to when restored (the window
+    // system's normal-state geometry); the form's own while it is normal.
+    TBounds GetRestoreBounds() const;
+    // Sets it: applied at once to a normal form, and when a maximised or minimised one is
+    // restored.
+    void SetRestoreBounds(int left, int bottom, int width, int height);
     int GetMinTrackWidth() const { return FMinTrackWidth; }
     void SetMinTrackWidth(int value);
     int GetMinTrackHeight() const { return FMinTrackHeight; }
@@ -106,6 +112,7 @@ public:
     void DeliverMove();
     void DeliverCloseRequest(bool& accept);
     void DeliverActivate();
+    void DeliverWindowStateChange();
     void DeliverDeactivate();
     bool DeliverKey(int key, TShiftState shift);
     // The client area's size changed.
@@ -139,6 +146,8 @@ private:
     TModalResult FModalResult = mrNone;
     void* FModalLoop = nullptr;
     bool FSetUp = false;
+    bool FHasRestoreBounds = false;
+    TBounds FRestoreBounds;
     bool FClosing = false;
     std::unique_ptr<TFormImpl> FFormImpl;
 };

@@ -48,6 +48,16 @@ struct TRect
     friend bool operator==(const TRect&, const TRect&) = default;
 };
 
+// A placement: left, bottom, width and height.
+struct TBounds
+{
+    int Left = 0;
+    int Bottom = 0;
+    int Width = 0;
+    int Height = 0;
+    friend bool operator==(const TBounds&, const TBounds&) = default;
+};
+
 // Modal results and button commands.
 using TModalResult = std::int32_t;
 constexpr TModalResult mrNone = 0;

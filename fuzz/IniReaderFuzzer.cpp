@@ -1,0 +1,95 @@
+// Feeds arbitrary bytes to the settings-file reader, reads every value back in each way,
+// and checks that what it writes reads back to the same file.
+
+#include "TAsciiIniFile.h"
+#include "TStringList.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace
+{
+// The reader opens files by name; a memory file keeps the disk out of the loop.
+class TMemoryFile
+{
+public:
+    TMemoryFile() : FFd(memfd_create("ini-fuzz", 0)), FName("/proc/self/fd/" + std::to_string(FFd))
+    {
+        if (FFd < 0)
+            std::abort();
+    }
+    const std::string& Name() const { return FName; }
+    void SetContent(const std::string& bytes)
+    {
+        if (ftruncate(FFd, 0) != 0 ||
+            pwrite(FFd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()))
+            std::abort();
+    }
+
+private:
+    int FFd;
+    std::string FName;
+};
+
+void Check(bool condition, const char* what)
+{
+    if (!condition)
+    {
+        std::fprintf(stderr, "check failed: %s\n", what);
+        std::abort();
+    }
+}
+
+std::string Reload(TMemoryFile& file, const std::string& bytes)
+{
+    file.SetContent(bytes);
+    const TAsciiIniFile ini(file.Name());
+    return ini.FileText();
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
+{
+    static TMemoryFile file;
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    file.SetContent(input);
+
+    TAsciiIniFile ini(file.Name());
+    Check(!ini.Modified(), "loading leaves the object unmodified");
+
+    TStringList sections;
+    ini.ReadSections(sections);
+    for (int s = 0; s < sections.Count(); ++s)
+    {
+        const std::string section = sections.Strings(s);
+        Check(section.size() <= 255, "section names are short strings");
+        TStringList keys;
+        ini.ReadSection(section, keys);
+        for (int k = 0; k < keys.Count(); ++k)
+        {
+            const std::string key = keys.Strings(k);
+            const std::string value = ini.ReadString(section, key, "\x01");
+            Check(key.size() + value.size() <= 255, "an entry came from one line");
+            Check(value.empty() || (value.front() != ' ' && value.back() != ' '),
+                  "values are trimmed");
+            (void)ini.ReadInteger(section, key, 0);
+            (void)ini.ReadBool(section, key, false);
+        }
+    }
+
+    // Names, keys and values of an object read from a file written by the object come back
+    // the same once the file has been through one save (a key that starts with a header
+    // or comment character cannot survive the first one).
+    const std::string once = Reload(file, ini.FileText());
+    const std::string twice = Reload(file, once);
+    Check(twice == once, "a saved file saves to the same bytes");
+
+    ini.WriteString(sections.Count() ? sections.Strings(0) : "S", "Fuzz", input.substr(0, 40));
+    ini.DeleteKey("S", "Fuzz");
+    (void)ini.FileText();
+    return 0;
+}

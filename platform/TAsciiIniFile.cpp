@@ -1,0 +1,248 @@
+#include "TAsciiIniFile.h"
+
+#include "Exception.h"
+#include "SafeFileWrite.h"
+#include "TStringList.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+// Names, keys and values are short strings.
+constexpr size_t MaxTextLength = 255;
+constexpr char CtrlZ = '\x1A';
+
+std::string Short(const std::string& text)
+{
+    return text.size() > MaxTextLength ? text.substr(0, MaxTextLength) : text;
+}
+
+std::string TrimBlanks(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return std::string();
+    return text.substr(first, text.find_last_not_of(' ') + 1 - first);
+}
+
+// A line end or Ctrl-Z inside a name or value would change the file's structure when it is
+// read again, so they go out as blanks.
+std::string ForOneLine(const std::string& text)
+{
+    std::string result = text;
+    std::replace_if(
+        result.begin(), result.end(),
+        [](char c) { return c == '\r' || c == '\n' || c == CtrlZ; }, ' ');
+    return result;
+}
+} // namespace
+
+TAsciiIniFile::TAsciiIniFile(const std::string& fileName) : TIniFile(fileName)
+{
+    Load();
+}
+
+TAsciiIniFile::~TAsciiIniFile() noexcept(false) {}
+
+void TAsciiIniFile::Load()
+{
+    if (FileName().empty())
+        return;
+    // Non-blocking, so that a named pipe given as the file name cannot hang the open.
+    const int fd = open(FileName().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return;
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    {
+        close(fd);
+        return;
+    }
+
+    std::string bytes;
+    char buffer[65536];
+    for (;;)
+    {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got == 0)
+            break;
+        if (got < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            const int error = errno;
+            close(fd);
+            throw EInOutError::FromErrno("Error reading file", FileName(), error);
+        }
+        bytes.append(buffer, static_cast<size_t>(got));
+        if (bytes.find(CtrlZ, bytes.size() - static_cast<size_t>(got)) != std::string::npos)
+            break;
+    }
+    close(fd);
+
+    const size_t end = std::min(bytes.find(CtrlZ), bytes.size());
+    int section = -1;
+    size_t position = 0;
+    while (position < end)
+    {
+        size_t lineEnd = bytes.find_first_of("\r\n", position);
+        if (lineEnd == std::string::npos || lineEnd > end)
+            lineEnd = end;
+        AddLine(bytes.substr(position, std::min(lineEnd - position, MaxTextLength)), section);
+        position = lineEnd;
+        if (position < end)
+            position += (bytes[position] == '\r' && position + 1 < end &&
+                         bytes[position + 1] == '\n')
+                            ? 2
+                            : 1;
+    }
+}
+
+void TAsciiIniFile::AddLine(const std::string& line, int& section)
+{
+    if (line.empty())
+        return;
+    switch (line[0])
+    {
+    case '[':
+    {
+        const size_t close = line.find(']', 1);
+        section = FindOrAddSection(line.substr(1, close == std::string::npos ? std::string::npos
+                                                                              : close - 1));
+        return;
+    }
+    case '#':
+    case '%':
+    case ';':
+        return;
+    default:
+        break;
+    }
+    const size_t equals = line.find('=');
+    TEntry entry;
+    entry.Key = TrimBlanks(line.substr(0, equals));
+    if (equals != std::string::npos)
+        entry.Value = TrimBlanks(line.substr(equals + 1));
+    if (section < 0)
+        section = FindOrAddSection(std::string());
+    FSections[static_cast<size_t>(section)].Entries.push_back(std::move(entry));
+}
+
+int TAsciiIniFile::FindSection(const std::string& name) const
+{
+    if (FCurrentSection >= 0 &&
+        SameName(FSections[static_cast<size_t>(FCurrentSection)].Name, name))
+        return FCurrentSection;
+    for (size_t i = 0; i < FSections.size(); ++i)
+        if (SameName(FSections[i].Name, name))
+        {
+            FCurrentSection = static_cast<int>(i);
+            return FCurrentSection;
+        }
+    return -1;
+}
+
+int TAsciiIniFile::FindOrAddSection(const std::string& name)
+{
+    const int found = FindSection(name);
+    if (found >= 0)
+        return found;
+    FSections.push_back(TSection{name, {}});
+    FCurrentSection = static_cast<int>(FSections.size()) - 1;
+    return FCurrentSection;
+}
+
+int TAsciiIniFile::FindEntry(const TSection& section, const std::string& key)
+{
+    for (size_t i = 0; i < section.Entries.size(); ++i)
+        if (SameName(section.Entries[i].Key, key))
+            return static_cast<int>(i);
+    return -1;
+}
+
+std::string TAsciiIniFile::ReadString(const std::string& section, const std::string& key,
+                                      const std::string& defaultValue) const
+{
+    const int s = FindSection(Short(section));
+    if (s < 0)
+        return Short(defaultValue);
+    const TSection& found = FSections[static_cast<size_t>(s)];
+    const int e = FindEntry(found, Short(key));
+    if (e < 0)
+        return Short(defaultValue);
+    return found.Entries[static_cast<size_t>(e)].Value;
+}
+
+void TAsciiIniFile::WriteString(const std::string& section, const std::string& key,
+                                const std::string& value)
+{
+    FModified = true;
+    TSection& target = FSections[static_cast<size_t>(FindOrAddSection(Short(section)))];
+    const int e = FindEntry(target, Short(key));
+    if (e >= 0)
+        target.Entries[static_cast<size_t>(e)].Value = Short(value);
+    else
+        target.Entries.push_back(TEntry{Short(key), Short(value)});
+}
+
+void TAsciiIniFile::DeleteKey(const std::string& section, const std::string& key)
+{
+    const int s = FindSection(Short(section));
+    if (s < 0)
+        return;
+    TSection& target = FSections[static_cast<size_t>(s)];
+    const int e = FindEntry(target, Short(key));
+    if (e < 0)
+        return;
+    target.Entries.erase(target.Entries.begin() + e);
+    FModified = true;
+}
+
+void TAsciiIniFile::ReadSections(TStrings& names) const
+{
+    names.BeginUpdate();
+    names.Clear();
+    for (const TSection& section : FSections)
+        names.Add(section.Name);
+    names.EndUpdate();
+}
+
+void TAsciiIniFile::ReadSection(const std::string& section, TStrings& keys) const
+{
+    keys.BeginUpdate();
+    keys.Clear();
+    const int s = FindSection(Short(section));
+    if (s >= 0)
+        for (const TEntry& entry : FSections[static_cast<size_t>(s)].Entries)
+            keys.Add(entry.Key);
+    keys.EndUpdate();
+}
+
+std::string TAsciiIniFile::FileText() const
+{
+    std::string text;
+    for (size_t i = 0; i < FSections.size(); ++i)
+    {
+        const TSection& section = FSections[i];
+        // The empty name goes without a header only in first place: anywhere else its
+        // entries would join the section above when the file is read again.
+        if (!section.Name.empty() || i > 0)
+            text += "[" + ForOneLine(section.Name) + "]\r\n\r\n";
+        for (const TEntry& entry : section.Entries)
+            text += ForOneLine(entry.Key) + "=" + ForOneLine(entry.Value) + "\r\n";
+        text += "\r\n";
+    }
+    return text;
+}
+
+void TAsciiIniFile::UpdateFile()
+{
+    if (!FModified || FileName().empty())
+        return;
+    WriteFileSafely(FileName(), FileText());
+    FModified = false;
+}

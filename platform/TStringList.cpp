@@ -1,0 +1,276 @@
+#include "TStringList.h"
+
+#include "Exception.h"
+
+#include <algorithm>
+#include <cstring>
+
+// TStrings
+
+void TStrings::CheckIndex(int index, int limit)
+{
+    if (index < 0 || index >= limit)
+        throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+}
+
+int TStrings::Add(const std::string& text)
+{
+    return AddObject(text, nullptr);
+}
+
+int TStrings::AddObject(const std::string& text, TObject* object)
+{
+    const int index = Count();
+    InsertObject(index, text, object);
+    return index;
+}
+
+void TStrings::InsertObject(int index, const std::string& text, TObject* object)
+{
+    Insert(index, text);
+    PutObject(index, object);
+}
+
+int TStrings::IndexOf(const std::string& text) const
+{
+    const int count = Count();
+    for (int i = 0; i < count; ++i)
+        if (Get(i) == text)
+            return i;
+    return -1;
+}
+
+int TStrings::IndexOfObject(const TObject* object) const
+{
+    const int count = Count();
+    for (int i = 0; i < count; ++i)
+        if (GetObject(i) == object)
+            return i;
+    return -1;
+}
+
+void TStrings::Assign(const TStrings& source)
+{
+    if (&source == this)
+        return;
+    BeginUpdate();
+    try
+    {
+        Clear();
+        AddStrings(source);
+    }
+    catch (...)
+    {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
+void TStrings::AddStrings(const TStrings& source)
+{
+    const int count = source.Count();
+    for (int i = 0; i < count; ++i)
+        AddObject(source.Strings(i), source.Objects(i));
+}
+
+std::string TStrings::Text() const
+{
+    std::string result;
+    const int count = Count();
+    for (int i = 0; i < count; ++i)
+    {
+        result += Get(i);
+        result += '\n';
+    }
+    return result;
+}
+
+void TStrings::SetText(const std::string& text)
+{
+    BeginUpdate();
+    try
+    {
+        Clear();
+        size_t start = 0;
+        while (start < text.size())
+        {
+            size_t end = text.find_first_of("\r\n", start);
+            if (end == std::string::npos)
+            {
+                Add(text.substr(start));
+                break;
+            }
+            Add(text.substr(start, end - start));
+            start = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n')
+                               ? 2
+                               : 1);
+        }
+    }
+    catch (...)
+    {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
+void TStrings::BeginUpdate()
+{
+    if (FUpdateCount++ == 0)
+        SetUpdateState(true);
+}
+
+void TStrings::EndUpdate()
+{
+    if (FUpdateCount > 0 && --FUpdateCount == 0)
+        SetUpdateState(false);
+}
+
+void TStrings::Put(int index, const std::string& text)
+{
+    TObject* object = GetObject(index);
+    Delete(index);
+    InsertObject(index, text, object);
+}
+
+TObject* TStrings::GetObject(int) const
+{
+    return nullptr;
+}
+
+void TStrings::PutObject(int, TObject*) {}
+
+void TStrings::SetUpdateState(bool) {}
+
+// TStringList
+
+int TStringList::CompareStrings(const std::string& a, const std::string& b)
+{
+    const size_t common = std::min(a.size(), b.size());
+    // memcmp compares as unsigned char, which is the order wanted.
+    const int c = common ? std::memcmp(a.data(), b.data(), common) : 0;
+    if (c != 0)
+        return c < 0 ? -1 : 1;
+    if (a.size() == b.size())
+        return 0;
+    return a.size() < b.size() ? -1 : 1;
+}
+
+bool TStringList::Find(const std::string& text, int& index) const
+{
+    // Lower bound: with duplicates the first of the equal entries is found.
+    int low = 0;
+    int high = Count();
+    while (low < high)
+    {
+        const int middle = low + (high - low) / 2;
+        if (CompareStrings(FItems[static_cast<size_t>(middle)].Text, text) < 0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    index = low;
+    return low < Count() && FItems[static_cast<size_t>(low)].Text == text;
+}
+
+int TStringList::AddObject(const std::string& text, TObject* object)
+{
+    if (!FSorted)
+    {
+        FItems.push_back({text, object});
+        return Count() - 1;
+    }
+    int index = 0;
+    if (Find(text, index))
+    {
+        switch (FDuplicates)
+        {
+        case TDuplicates::dupIgnore:
+            return index;
+        case TDuplicates::dupError:
+            throw EListError("String list does not allow duplicates");
+        case TDuplicates::dupAccept:
+            // After the equal ones, so equal texts stay in the order they were added.
+            while (index < Count() && FItems[static_cast<size_t>(index)].Text == text)
+                ++index;
+            break;
+        }
+    }
+    FItems.insert(FItems.begin() + index, TItem{text, object});
+    return index;
+}
+
+void TStringList::Insert(int index, const std::string& text)
+{
+    if (FSorted)
+        throw EListError("Operation not allowed on sorted string list");
+    CheckIndex(index, Count() + 1);
+    FItems.insert(FItems.begin() + index, TItem{text, nullptr});
+}
+
+void TStringList::Delete(int index)
+{
+    CheckIndex(index, Count());
+    FItems.erase(FItems.begin() + index);
+}
+
+void TStringList::Clear()
+{
+    FItems.clear();
+}
+
+int TStringList::IndexOf(const std::string& text) const
+{
+    if (!FSorted)
+        return TStrings::IndexOf(text);
+    int index = 0;
+    return Find(text, index) ? index : -1;
+}
+
+void TStringList::Exchange(int index1, int index2)
+{
+    CheckIndex(index1, Count());
+    CheckIndex(index2, Count());
+    std::swap(FItems[static_cast<size_t>(index1)], FItems[static_cast<size_t>(index2)]);
+}
+
+void TStringList::SetSorted(bool value)
+{
+    if (value && !FSorted)
+        Sort();
+    FSorted = value;
+}
+
+void TStringList::Sort()
+{
+    std::stable_sort(FItems.begin(), FItems.end(), [](const TItem& a, const TItem& b) {
+        return CompareStrings(a.Text, b.Text) < 0;
+    });
+}
+
+std::string TStringList::Get(int index) const
+{
+    CheckIndex(index, Count());
+    return FItems[static_cast<size_t>(index)].Text;
+}
+
+void TStringList::Put(int index, const std::string& text)
+{
+    if (FSorted)
+        throw EListError("Operation not allowed on sorted string list");
+    CheckIndex(index, Count());
+    FItems[static_cast<size_t>(index)].Text = text;
+}
+
+TObject* TStringList::GetObject(int index) const
+{
+    CheckIndex(index, Count());
+    return FItems[static_cast<size_t>(index)].Object;
+}
+
+void TStringList::PutObject(int index, TObject* object)
+{
+    CheckIndex(index, Count());
+    FItems[static_cast<size_t>(index)].Object = object;
+}

@@ -1,0 +1,119 @@
+#pragma once
+// String lists: texts with an object pointer each. TStrings is the interface that controls'
+// item lists also implement; TStringList is the list held in memory, optionally kept sorted.
+
+#include "TObject.h"
+
+#include <string>
+#include <vector>
+
+class TStrings : public TObject
+{
+public:
+    TStrings() = default;
+
+    virtual int Count() const = 0;
+
+    // Index outside 0..Count-1: EListError.
+    std::string Strings(int index) const { return Get(index); }
+    void SetString(int index, const std::string& text) { Put(index, text); }
+    TObject* Objects(int index) const { return GetObject(index); }
+    void SetObject(int index, TObject* object) { PutObject(index, object); }
+
+    // Both answer the index the text went to.
+    virtual int Add(const std::string& text);
+    virtual int AddObject(const std::string& text, TObject* object);
+    virtual void Insert(int index, const std::string& text) = 0;
+    void InsertObject(int index, const std::string& text, TObject* object);
+    virtual void Delete(int index) = 0;
+    virtual void Clear() = 0;
+
+    // The first entry that equals the text exactly (byte for byte), or -1.
+    virtual int IndexOf(const std::string& text) const;
+    int IndexOfObject(const TObject* object) const;
+
+    // Replaces the content by the source's texts with their objects (the objects are shared,
+    // not copied).
+    virtual void Assign(const TStrings& source);
+    void AddStrings(const TStrings& source);
+
+    // Every entry followed by a line end (LF).
+    std::string Text() const;
+    // One entry per line; lines end at CR LF, LF or CR; a line end at the very end adds no
+    // empty entry.
+    void SetText(const std::string& text);
+
+    // Bracket a run of changes; SetUpdateState hears only the outermost pair.
+    void BeginUpdate();
+    void EndUpdate();
+
+protected:
+    virtual std::string Get(int index) const = 0;
+    // Default: replaces the entry, keeping its object.
+    virtual void Put(int index, const std::string& text);
+    virtual TObject* GetObject(int index) const;
+    virtual void PutObject(int index, TObject* object);
+    virtual void SetUpdateState(bool updating);
+
+    // "List index out of bounds (i)" unless 0 <= index < limit.
+    static void CheckIndex(int index, int limit);
+
+private:
+    int FUpdateCount = 0;
+};
+
+// What a sorted list does with a text that it already holds.
+enum class TDuplicates
+{
+    dupIgnore, // the text is not added again; Add answers the existing entry's index
+    dupAccept, // added after the equal entries already there
+    dupError   // EListError
+};
+
+class TStringList : public TStrings
+{
+public:
+    TStringList() = default;
+
+    int Count() const override { return static_cast<int>(FItems.size()); }
+
+    int AddObject(const std::string& text, TObject* object) override;
+    // Not allowed on a sorted list (EListError): the place is the order's to choose.
+    void Insert(int index, const std::string& text) override;
+    void Delete(int index) override;
+    void Clear() override;
+    int IndexOf(const std::string& text) const override;
+    void Exchange(int index1, int index2);
+
+    // Binary search of a sorted list: true when the text is present, with index at its first
+    // occurrence; false with index where it would be inserted. Only meaningful when Sorted.
+    bool Find(const std::string& text, int& index) const;
+
+    bool GetSorted() const { return FSorted; }
+    // Switching it on sorts the entries (stable: equal texts keep their order).
+    void SetSorted(bool value);
+    TDuplicates GetDuplicates() const { return FDuplicates; }
+    void SetDuplicates(TDuplicates value) { FDuplicates = value; }
+
+    void Sort();
+
+    // The order of a sorted list: bytes compared as unsigned, case counts, and a text comes
+    // before a longer one that begins with it. Negative, zero or positive.
+    static int CompareStrings(const std::string& a, const std::string& b);
+
+protected:
+    std::string Get(int index) const override;
+    void Put(int index, const std::string& text) override;
+    TObject* GetObject(int index) const override;
+    void PutObject(int index, TObject* object) override;
+
+private:
+    struct TItem
+    {
+        std::string Text;
+        TObject* Object = nullptr;
+    };
+    std::vector<TItem> FItems;
+    bool FSorted = false;
+    TDuplicates FDuplicates = TDuplicates::dupIgnore;
+};

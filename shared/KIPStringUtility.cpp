@@ -1,0 +1,216 @@
+#include "KIPStringUtility.h"
+
+#include "PChar.h"
+
+#include <cstring>
+
+namespace
+{
+// The token and quoting routines make lines of the program's text files, whose texts are
+// short strings.
+constexpr size_t MaxShortString = 255;
+
+std::string Short(std::string text)
+{
+    if (text.size() > MaxShortString)
+        text.resize(MaxShortString);
+    return text;
+}
+
+char FoldAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+int Length(const std::string& text)
+{
+    return static_cast<int>(text.size());
+}
+
+// The character at a 1-based position known to lie within the text.
+char At(const std::string& text, int position)
+{
+    return text[static_cast<size_t>(position - 1)];
+}
+} // namespace
+
+void SkipChar(const std::string& text, int& position, char c)
+{
+    while (position >= 1 && position <= Length(text) && At(text, position) == c)
+        ++position;
+}
+
+void GetNextQuotedValue(const std::string& text, int& position, std::string& value,
+                        char quoteChar)
+{
+    value.clear();
+    if (position < 1)
+        position = 1;
+    SkipChar(text, position, ' ');
+    const int length = Length(text);
+    if (position > length)
+        return;
+
+    if (At(text, position) == quoteChar)
+    {
+        ++position;
+        while (position <= length)
+        {
+            const char c = At(text, position);
+            if (c != quoteChar)
+            {
+                value += c;
+                ++position;
+            }
+            else if (position < length && At(text, position + 1) == quoteChar)
+            {
+                value += quoteChar;
+                position += 2;
+            }
+            else
+            {
+                ++position;
+                break;
+            }
+        }
+    }
+    else
+    {
+        while (position <= length && At(text, position) != ' ')
+        {
+            value += At(text, position);
+            ++position;
+        }
+    }
+    value = Short(std::move(value));
+    SkipChar(text, position, ' ');
+}
+
+std::string DoubleCharOccurrences(const std::string& text, char c)
+{
+    std::string result;
+    result.reserve(text.size());
+    for (char ch : text)
+    {
+        result += ch;
+        if (ch == c)
+            result += ch;
+    }
+    return Short(std::move(result));
+}
+
+std::string QuoteString(const std::string& text)
+{
+    return Short("\"" + text + "\"");
+}
+
+std::string ReplaceAllChars(const std::string& text, char oldChar, char newChar)
+{
+    std::string result = text;
+    for (char& c : result)
+        if (c == oldChar)
+            c = newChar;
+    return result;
+}
+
+std::string StrLeft(const std::string& text, int count)
+{
+    if (count <= 0)
+        return std::string();
+    return text.substr(0, static_cast<size_t>(count));
+}
+
+std::string StrFromPosition(const std::string& text, int position)
+{
+    if (position < 1)
+        position = 1;
+    if (position > Length(text))
+        return std::string();
+    return text.substr(static_cast<size_t>(position - 1));
+}
+
+std::string SplitOffItem(std::string& text, const std::string& separator)
+{
+    const size_t found = separator.empty() ? std::string::npos : text.find(separator);
+    std::string item;
+    if (found == std::string::npos)
+    {
+        item.swap(text);
+        return item;
+    }
+    item = text.substr(0, found);
+    text.erase(0, found + separator.size());
+    return item;
+}
+
+std::string SplitOffTrimmedItem(std::string& text, const std::string& separator)
+{
+    const std::string item = SplitOffItem(text, separator);
+    auto isBlankOrControl = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
+    size_t first = 0;
+    size_t end = item.size();
+    while (first < end && isBlankOrControl(item[first]))
+        ++first;
+    while (end > first && isBlankOrControl(item[end - 1]))
+        --end;
+    if (first < end && item[first] == '"')
+        ++first;
+    if (first < end && item[end - 1] == '"')
+        --end;
+    return item.substr(first, end - first);
+}
+
+bool StrEqualIgnoringCase(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (FoldAscii(a[i]) != FoldAscii(b[i]))
+            return false;
+    return true;
+}
+
+bool StartsWithIgnoringCase(const std::string& prefix, const std::string& text)
+{
+    if (text.size() < prefix.size())
+        return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (FoldAscii(prefix[i]) != FoldAscii(text[i]))
+            return false;
+    return true;
+}
+
+std::string TrimCharsInSet(const std::string& text, std::string_view charSet)
+{
+    if (text.empty())
+        return std::string();
+    auto inSet = [charSet](char c) { return charSet.find(c) != std::string_view::npos; };
+    size_t start = 0;
+    while (start < text.size() - 1 && inSet(text[start]))
+        ++start;
+    size_t last = text.size() - 1;
+    while (last > start && inSet(text[last]))
+        --last;
+    return text.substr(start, last - start + 1);
+}
+
+bool IsCommandLineSwitch(const std::string& parameter, const std::string& switchWord)
+{
+    if (parameter.empty() || (parameter[0] != '/' && parameter[0] != '-'))
+        return false;
+    return StrEqualIgnoringCase(parameter.substr(1), switchWord);
+}
+
+char* StringToNewPChar(const std::string& text)
+{
+    char* result = StrAlloc(text.size() + 1);
+    if (!text.empty())
+        std::memcpy(result, text.data(), text.size());
+    result[text.size()] = '\0';
+    return result;
+}
+
+std::int32_t PCharDistance(const char* first, const char* second)
+{
+    return static_cast<std::int32_t>(first - second);
+}

@@ -1,0 +1,661 @@
+#include "Exception.h"
+#include "RunInChild.h"
+#include "TAsciiIniFile.h"
+#include "TStringList.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdint>
+#include <dirent.h>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+const std::string Absent = "<absent>";
+
+std::string Escaped(const std::string& text)
+{
+    static const char* digits = "0123456789ABCDEF";
+    std::string result = "\"";
+    for (unsigned char c : text)
+        if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\')
+            result += std::string("\\x") + digits[c >> 4] + digits[c & 15];
+        else
+            result += static_cast<char>(c);
+    return result + "\"";
+}
+
+std::vector<std::string> Names(const TStrings& list)
+{
+    std::vector<std::string> result;
+    for (int i = 0; i < list.Count(); ++i)
+        result.push_back(list.Strings(i));
+    return result;
+}
+
+std::vector<std::string> SectionNames(const TAsciiIniFile& ini)
+{
+    TStringList names;
+    ini.ReadSections(names);
+    return Names(names);
+}
+
+std::vector<std::string> Keys(const TAsciiIniFile& ini, const std::string& section)
+{
+    TStringList keys;
+    ini.ReadSection(section, keys);
+    return Names(keys);
+}
+
+std::vector<std::string> DirectoryEntries(const std::string& path)
+{
+    std::vector<std::string> result;
+    if (DIR* dir = opendir(path.c_str()))
+    {
+        while (const dirent* entry = readdir(dir))
+        {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..")
+                result.push_back(name);
+        }
+        closedir(dir);
+    }
+    return result;
+}
+
+ino_t Inode(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+mode_t Mode(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0;
+}
+
+// A scratch directory that a child running as nobody may use.
+class TOpenDirectory : public TTemporaryDirectory
+{
+public:
+    TOpenDirectory() { chmod(Path().c_str(), 0777); }
+};
+} // namespace
+
+// Reading: what a file's lines become.
+
+struct ReadCase
+{
+    std::string Name;
+    std::string Bytes;
+    std::string Section;
+    std::string Key;
+    std::string Expected; // Absent when the default must come back
+};
+
+void PrintTo(const ReadCase& c, std::ostream* out)
+{
+    *out << c.Name;
+}
+
+class TAsciiIniFileRead : public ::testing::TestWithParam<ReadCase>
+{
+};
+
+TEST_P(TAsciiIniFileRead, FindsTheValueTheLineGives)
+{
+    TTemporaryDirectory dir;
+    WriteFileBytes(dir.File("t.ini"), GetParam().Bytes);
+    const TAsciiIniFile ini(dir.File("t.ini"));
+    EXPECT_EQ(Escaped(ini.ReadString(GetParam().Section, GetParam().Key, Absent)),
+              Escaped(GetParam().Expected));
+    EXPECT_FALSE(ini.Modified());
+}
+
+const std::string LongValue(300, 'v');
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, TAsciiIniFileRead,
+    ::testing::Values(
+        ReadCase{"BlanksAroundTheSignAreTrimmed", "[General]\r\nWordWrap = True\r\n", "General",
+                 "WordWrap", "True"},
+        ReadCase{"OnlyBlanksAreTrimmedTabsStay", "[S]\nk=\t v \t\n", "S", "k", "\t v \t"},
+        ReadCase{"TabBeforeTheKeyBelongsToIt", "[S]\n\tk=1\n", "S", "k", Absent},
+        ReadCase{"SecondEqualsSignBelongsToTheValue", "[S]\nk=a=b\n", "S", "k", "a=b"},
+        ReadCase{"LineWithoutEqualsIsAKeyWithEmptyValue", "[S]\nflag\n", "S", "flag", ""},
+        ReadCase{"LineOfBlanksIsAnEntryWithEmptyKey", "[S]\n   \n", "S", "", ""},
+        ReadCase{"EntriesBeforeTheFirstHeaderBelongToTheEmptyName", "k=1\n[S]\nk=2\n", "", "k",
+                 "1"},
+        ReadCase{"HeaderWithoutClosingBracketTakesTheRestOfTheLine", "[Open name\nk=1\n",
+                 "Open name", "k", "1"},
+        ReadCase{"TextAfterTheClosingBracketIsIgnored", "[S] ignored]\nk=1\n", "S", "k", "1"},
+        ReadCase{"BlankInsideTheBracketsBelongsToTheName", "[ S]\nk=1\n", "S", "k", Absent},
+        ReadCase{"NameWithTheBlankFindsIt", "[ S]\nk=1\n", " S", "k", "1"},
+        ReadCase{"LoneBracketNamesTheEmptySection", "[\nk=1\n", "", "k", "1"},
+        ReadCase{"LineStartingWithABlankIsAnEntry", " [X]\n", "", "[X]", ""},
+        ReadCase{"HashCommentIsIgnored", "[S]\n#k=1\nk=2\n", "S", "k", "2"},
+        ReadCase{"PercentCommentIsIgnored", "[S]\n%k=1\nk=2\n", "S", "k", "2"},
+        ReadCase{"SemicolonCommentIsIgnored", "[S]\n;k=1\nk=2\n", "S", "k", "2"},
+        ReadCase{"CommentMarkerLaterInTheLineIsText", "[S]\nk=1 ; note\n", "S", "k", "1 ; note"},
+        ReadCase{"LoneCarriageReturnEndsALine", "[S]\rk=1\rj=2", "S", "j", "2"},
+        ReadCase{"CarriageReturnLineFeedIsOneLineEnd", "[S]\r\n\r\nk=1\r\n", "S", "k", "1"},
+        ReadCase{"LastLineNeedsNoLineEnd", "[S]\nk=1", "S", "k", "1"},
+        ReadCase{"CtrlZEndsTheFile", "[S]\nk=1\x1A\nj=2\n", "S", "j", Absent},
+        ReadCase{"TextBeforeCtrlZStillCounts", "[S]\nk=1\x1A\nj=2\n", "S", "k", "1"},
+        ReadCase{"OnlyTheFirst255CharactersOfALineCount", "[S]\nk=" + LongValue + "\nj=2\n", "S",
+                 "k", std::string(253, 'v')},
+        ReadCase{"TheRestOfALongLineIsSkipped", "[S]\nk=" + LongValue + "=x\nj=2\n", "S", "j",
+                 "2"},
+        ReadCase{"SectionNamesIgnoreCase", "[General]\nk=1\n", "GENERAL", "k", "1"},
+        ReadCase{"KeysIgnoreCase", "[S]\nWordWrap=1\n", "S", "WORDWRAP", "1"},
+        ReadCase{"FirstOfKeysDifferingInCaseWins", "[S]\nKey=1\nKEY=2\n", "S", "key", "1"},
+        ReadCase{"SecondHeaderInOtherCaseContinuesTheSection", "[S]\na=1\n[T]\nb=2\n[s]\nc=3\n",
+                 "S", "c", "3"},
+        ReadCase{"NonAsciiBytesMatchExactly", "[\xC3\x84]\nk=1\n", "\xC3\xA4", "k", Absent},
+        ReadCase{"ZeroBytesAreText", std::string("[S]\nk=a\0b\n", 9), "S", "k",
+                 std::string("a\0b", 3)},
+        ReadCase{"MissingSectionGivesTheDefault", "[S]\nk=1\n", "T", "k", Absent},
+        ReadCase{"EmptyFileGivesTheDefault", "", "", "", Absent}));
+
+TEST(TAsciiIniFile, SectionsKeepFirstAppearanceOrderAndFirstHeadersName)
+{
+    TTemporaryDirectory dir;
+    WriteFileBytes(dir.File("t.ini"), "[Beta]\nb1=1\n[Alpha]\na=1\n[BETA]\nb2=2\nb1=3\n");
+    const TAsciiIniFile ini(dir.File("t.ini"));
+    EXPECT_EQ(SectionNames(ini), (std::vector<std::string>{"Beta", "Alpha"}));
+    EXPECT_EQ(Keys(ini, "beta"), (std::vector<std::string>{"b1", "b2", "b1"}));
+}
+
+TEST(TAsciiIniFile, FileThatCannotBeOpenedGivesAnEmptyObject)
+{
+    TTemporaryDirectory dir;
+    for (const std::string& name : {std::string(), dir.File("missing.ini"), dir.Path(),
+                                    dir.File("no/such/dir.ini")})
+    {
+        const TAsciiIniFile ini(name);
+        EXPECT_TRUE(SectionNames(ini).empty()) << name;
+        EXPECT_EQ(ini.ReadString("S", "k", "d"), "d");
+        EXPECT_FALSE(ini.Modified());
+    }
+}
+
+TEST(TAsciiIniFile, FileTheUserMayNotReadGivesAnEmptyObject)
+{
+    TOpenDirectory dir;
+    WriteFileBytes(dir.File("t.ini"), "[S]\nk=1\n");
+    chmod(dir.File("t.ini").c_str(), 0);
+    const int result = RunInChild(TChildUser::Unprivileged, [&] {
+        const TAsciiIniFile ini(dir.File("t.ini"));
+        return ini.ReadString("S", "k", "default") == "default" ? 0 : 1;
+    });
+    if (result == 125)
+        GTEST_SKIP() << "cannot run a child as an unprivileged user";
+    EXPECT_EQ(result, 0);
+}
+
+TEST(TAsciiIniFile, ReadFailureAfterOpeningRaisesInOutError)
+{
+    // Reading this process's memory file from offset 0 fails with an I/O error.
+    try
+    {
+        const TAsciiIniFile ini("/proc/self/mem");
+        FAIL() << "no exception";
+    }
+    catch (const EInOutError& e)
+    {
+        EXPECT_EQ(e.ErrorCode(), EIO);
+        EXPECT_NE(e.Message().find("/proc/self/mem"), std::string::npos);
+    }
+}
+
+// Numbers and Boolean values.
+
+struct IntegerCase
+{
+    std::string Value;
+    std::optional<std::int32_t> Expected; // nothing: the default
+};
+
+void PrintTo(const IntegerCase& c, std::ostream* out)
+{
+    *out << Escaped(c.Value);
+}
+
+class TAsciiIniFileReadInteger : public ::testing::TestWithParam<IntegerCase>
+{
+};
+
+TEST_P(TAsciiIniFileReadInteger, ConvertsTheValueOrGivesTheDefault)
+{
+    TAsciiIniFile ini("");
+    ini.WriteString("S", "k", GetParam().Value);
+    for (const std::int32_t defaultValue : {-77, 991})
+        EXPECT_EQ(ini.ReadInteger("S", "k", defaultValue),
+                  GetParam().Expected.value_or(defaultValue));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, TAsciiIniFileReadInteger,
+    ::testing::Values(IntegerCase{"42", 42}, IntegerCase{"  42  ", 42}, IntegerCase{"+7", 7},
+                      IntegerCase{"-5", -5}, IntegerCase{"00042", 42}, IntegerCase{"$1F", 31},
+                      IntegerCase{"$1f", 31}, IntegerCase{" $a ", 10},
+                      IntegerCase{"$FFFFFFFF", -1}, IntegerCase{"$80000008", -2147483640},
+                      IntegerCase{"$000000010", 16}, IntegerCase{"2147483647", 2147483647},
+                      IntegerCase{"-2147483648", INT32_MIN}, IntegerCase{"2147483648", {}},
+                      IntegerCase{"-2147483649", {}}, IntegerCase{"$100000000", {}},
+                      IntegerCase{"12abc", {}}, IntegerCase{"", {}}, IntegerCase{"   ", {}},
+                      IntegerCase{"-", {}}, IntegerCase{"$", {}}, IntegerCase{"-$5", {}},
+                      IntegerCase{"$-5", {}}, IntegerCase{"0x10", {}}, IntegerCase{"1 2", {}},
+                      IntegerCase{"\t5", {}}, IntegerCase{"- 5", {}}, IntegerCase{"$G", {}},
+                      IntegerCase{"99999999999999999999", {}}));
+
+TEST(TAsciiIniFile, MissingIntegerGivesTheDefault)
+{
+    TAsciiIniFile ini("");
+    EXPECT_EQ(ini.ReadInteger("S", "k", 12), 12);
+}
+
+struct BoolCase
+{
+    std::string Value;
+    std::optional<bool> Expected;
+};
+
+void PrintTo(const BoolCase& c, std::ostream* out)
+{
+    *out << Escaped(c.Value);
+}
+
+class TAsciiIniFileReadBool : public ::testing::TestWithParam<BoolCase>
+{
+};
+
+TEST_P(TAsciiIniFileReadBool, KnowsTrueAndFalseInAnyCase)
+{
+    TAsciiIniFile ini("");
+    ini.WriteString("S", "k", GetParam().Value);
+    for (const bool defaultValue : {false, true})
+        EXPECT_EQ(ini.ReadBool("S", "k", defaultValue), GetParam().Expected.value_or(defaultValue));
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, TAsciiIniFileReadBool,
+                         ::testing::Values(BoolCase{"True", true}, BoolCase{"TRUE", true},
+                                           BoolCase{"true", true}, BoolCase{"tRuE", true},
+                                           BoolCase{"False", false}, BoolCase{"FALSE", false},
+                                           BoolCase{"false", false}, BoolCase{"yes", {}},
+                                           BoolCase{"1", {}}, BoolCase{"0", {}},
+                                           BoolCase{"", {}}, BoolCase{" True", {}},
+                                           BoolCase{"Truth", {}}));
+
+TEST(TAsciiIniFile, WritesIntegersAsDecimalAndBooleansAsWords)
+{
+    TAsciiIniFile ini("");
+    ini.WriteInteger("Color", "Foreground", static_cast<std::int32_t>(0x80000008u));
+    ini.WriteInteger("Color", "Zero", 0);
+    ini.WriteBool("General", "WordWrap", true);
+    ini.WriteBool("General", "ExitOnF3", false);
+    EXPECT_EQ(ini.ReadString("Color", "Foreground", ""), "-2147483640");
+    EXPECT_EQ(ini.ReadString("Color", "Zero", ""), "0");
+    EXPECT_EQ(ini.ReadString("General", "WordWrap", ""), "True");
+    EXPECT_EQ(ini.ReadString("General", "ExitOnF3", ""), "False");
+}
+
+// Writing and deleting in memory.
+
+TEST(TAsciiIniFile, EveryWriteCountsAsAChangeEvenOfTheStoredValue)
+{
+    TTemporaryDirectory dir;
+    WriteFileBytes(dir.File("t.ini"), "[S]\nk=v\n");
+    TAsciiIniFile ini(dir.File("t.ini"));
+    EXPECT_FALSE(ini.Modified());
+    ini.WriteString("S", "k", "v");
+    EXPECT_TRUE(ini.Modified());
+}
+
+TEST(TAsciiIniFile, DeletingAMissingKeyChangesNothing)
+{
+    TTemporaryDirectory dir;
+    WriteFileBytes(dir.File("t.ini"), "[S]\nk=v\n");
+    TAsciiIniFile ini(dir.File("t.ini"));
+    ini.DeleteKey("S", "other");
+    ini.DeleteKey("T", "k");
+    EXPECT_FALSE(ini.Modified());
+    ini.DeleteKey("s", "K");
+    EXPECT_TRUE(ini.Modified());
+    EXPECT_EQ(ini.ReadString("S", "k", Absent), Absent);
+    EXPECT_EQ(SectionNames(ini), (std::vector<std::string>{"S"}));
+}
+
+TEST(TAsciiIniFile, DeleteRemovesOnlyTheFirstOfDuplicateKeys)
+{
+    TTemporaryDirectory dir;
+    WriteFileBytes(dir.File("t.ini"), "[S]\nKey=1\nkey=2\n");
+    TAsciiIniFile loaded(dir.File("t.ini"));
+    loaded.DeleteKey("S", "KEY");
+    EXPECT_EQ(loaded.ReadString("S", "key", Absent), "2");
+}
+
+TEST(TAsciiIniFile, WriteReplacesTheFirstMatchOrAppendsUnderTheCallersNames)
+{
+    TTemporaryDirectory dir;
+    WriteFileBytes(dir.File("t.ini"), "[S]\nKey=1\nKEY=2\n");
+    TAsciiIniFile ini(dir.File("t.ini"));
+    ini.WriteString("s", "key", "3");
+    ini.WriteString("New", "First", "a");
+    ini.WriteString("s", "Other", "b");
+    EXPECT_EQ(ini.FileText(), "[S]\r\n\r\nKey=3\r\nKEY=2\r\nOther=b\r\n\r\n"
+                              "[New]\r\n\r\nFirst=a\r\n\r\n");
+}
+
+TEST(TAsciiIniFile, WrittenNamesAndValuesAreNeitherTrimmedNorChanged)
+{
+    TAsciiIniFile ini("");
+    ini.WriteString(" S ", " k ", "  v=w ");
+    EXPECT_EQ(ini.ReadString(" S ", " k ", Absent), "  v=w ");
+    EXPECT_EQ(ini.ReadString("S", "k", Absent), Absent);
+}
+
+TEST(TAsciiIniFile, ValuesLongerThan255CharactersAreCut)
+{
+    TAsciiIniFile ini("");
+    ini.WriteString("S", "k", std::string(300, 'x'));
+    EXPECT_EQ(ini.ReadString("S", "k", ""), std::string(255, 'x'));
+}
+
+// The saved layout.
+
+struct LayoutCase
+{
+    std::string Name;
+    std::string Loaded;
+    std::function<void(TAsciiIniFile&)> Change;
+    std::string Saved;
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* out)
+{
+    *out << c.Name;
+}
+
+class TAsciiIniFileLayout : public ::testing::TestWithParam<LayoutCase>
+{
+};
+
+TEST_P(TAsciiIniFileLayout, SavesTheExpectedBytes)
+{
+    TTemporaryDirectory dir;
+    const std::string file = dir.File("t.ini");
+    if (!GetParam().Loaded.empty())
+        WriteFileBytes(file, GetParam().Loaded);
+    TAsciiIniFile ini(file);
+    GetParam().Change(ini);
+    ini.UpdateFile();
+    EXPECT_FALSE(ini.Modified());
+    EXPECT_EQ(Escaped(ReadFileBytes(file)), Escaped(GetParam().Saved));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, TAsciiIniFileLayout,
+    ::testing::Values(
+        LayoutCase{"TwoSectionsMakeNineLines", "",
+                   [](TAsciiIniFile& ini) {
+                       ini.WriteBool("General", "WordWrap", true);
+                       ini.WriteString("General", "FindText", "abc");
+                       ini.WriteInteger("Font", "Size", 10);
+                   },
+                   "[General]\r\n\r\nWordWrap=True\r\nFindText=abc\r\n\r\n"
+                   "[Font]\r\n\r\nSize=10\r\n\r\n"},
+        LayoutCase{"EntriesBeforeAnyHeaderComeFirstWithoutHeader", "a=1\n[S]\nb=2\n",
+                   [](TAsciiIniFile& ini) { ini.WriteString("S", "c", "3"); },
+                   "a=1\r\n\r\n[S]\r\n\r\nb=2\r\nc=3\r\n\r\n"},
+        LayoutCase{"ContinuedSectionIsWrittenOnceAtItsFirstPlace",
+                   "[Beta]\nb=1\n[Alpha]\na=1\n[BETA]\nc=2\n",
+                   [](TAsciiIniFile& ini) { ini.WriteString("Alpha", "a", "1"); },
+                   "[Beta]\r\n\r\nb=1\r\nc=2\r\n\r\n[Alpha]\r\n\r\na=1\r\n\r\n"},
+        LayoutCase{"DeletingTheOnlyEntryLeavesHeaderAndTwoEmptyLines", "[S]\nk=1\n",
+                   [](TAsciiIniFile& ini) { ini.DeleteKey("S", "k"); }, "[S]\r\n\r\n\r\n"},
+        LayoutCase{"CommentsBlankLinesAndSpacingAreNotKept",
+                   "; top\n\n[S]  \n  k  =  1  \n# gone\n\n%also\nflag\n   \n",
+                   [](TAsciiIniFile& ini) { ini.WriteString("S", "k", "1"); },
+                   "[S]\r\n\r\nk=1\r\nflag=\r\n=\r\n\r\n"},
+        LayoutCase{"DuplicateKeysAreAllSaved", "[S]\nKey=1\nKEY=2\n",
+                   [](TAsciiIniFile& ini) { ini.WriteInteger("S", "key", 5); },
+                   "[S]\r\n\r\nKey=5\r\nKEY=2\r\n\r\n"},
+        LayoutCase{"LeadingBlanksOfAValueAreSaved", "",
+                   [](TAsciiIniFile& ini) { ini.WriteString("S", "k", "  v"); },
+                   "[S]\r\n\r\nk=  v\r\n\r\n"},
+        LayoutCase{"EmptySectionNameElsewhereThanFirstGetsAHeader", "[S]\nk=1\n",
+                   [](TAsciiIniFile& ini) { ini.WriteString("", "e", "2"); },
+                   "[S]\r\n\r\nk=1\r\n\r\n[]\r\n\r\ne=2\r\n\r\n"},
+        LayoutCase{"LineEndsAndCtrlZInsideTextsAreWrittenAsBlanks", "",
+                   [](TAsciiIniFile& ini) { ini.WriteString("S\n", "k\r", "a\r\nb\x1A"); },
+                   "[S ]\r\n\r\nk =a  b \r\n\r\n"}));
+
+TEST(TAsciiIniFile, SavedFileReadsBackToTheSameSectionsAndEntries)
+{
+    TTemporaryDirectory dir;
+    const std::string file = dir.File("t.ini");
+    {
+        TAsciiIniFile ini(file);
+        ini.WriteString("", "top", "0");
+        ini.WriteString("General", "FindText", "  padded  ");
+        ini.WriteString("Other", "k", "v");
+        ini.WriteString("", "late", "1");
+        ini.UpdateFile();
+    }
+    const TAsciiIniFile again(file);
+    EXPECT_EQ(SectionNames(again), (std::vector<std::string>{"", "General", "Other"}));
+    EXPECT_EQ(Keys(again, ""), (std::vector<std::string>{"top", "late"}));
+    // The blanks are written, but reading trims them.
+    EXPECT_EQ(again.ReadString("General", "FindText", Absent), "padded");
+}
+
+TEST(TAsciiIniFile, UnmodifiedOrUnnamedObjectsWriteNothing)
+{
+    TTemporaryDirectory dir;
+    const std::string file = dir.File("t.ini");
+    WriteFileBytes(file, "[S]\n; comment\nk=1\n");
+    TAsciiIniFile ini(file);
+    ini.DeleteKey("S", "missing");
+    ini.UpdateFile();
+    EXPECT_EQ(ReadFileBytes(file), "[S]\n; comment\nk=1\n");
+
+    const std::vector<std::string> before = DirectoryEntries(".");
+    TAsciiIniFile unnamed("");
+    unnamed.WriteString("S", "k", "v");
+    unnamed.UpdateFile();
+    EXPECT_TRUE(unnamed.Modified());
+    EXPECT_EQ(DirectoryEntries("."), before);
+}
+
+// Saving safely.
+
+TEST(TAsciiIniFileSave, ReplacesTheFileAndKeepsItsPermissionBits)
+{
+    TTemporaryDirectory dir;
+    const std::string file = dir.File("t.ini");
+    WriteFileBytes(file, "[S]\nk=1\n");
+    chmod(file.c_str(), 0640);
+    const ino_t before = Inode(file);
+    TAsciiIniFile ini(file);
+    ini.WriteString("S", "k", "2");
+    ini.UpdateFile();
+    EXPECT_EQ(ReadFileBytes(file), "[S]\r\n\r\nk=2\r\n\r\n");
+    EXPECT_EQ(Mode(file), 0640u);
+    EXPECT_NE(Inode(file), before) << "expected a new file renamed over the old one";
+    EXPECT_EQ(DirectoryEntries(dir.Path()), (std::vector<std::string>{"t.ini"}));
+}
+
+TEST(TAsciiIniFileSave, NewFileGetsTheUsualModeLessTheUmask)
+{
+    TTemporaryDirectory dir;
+    const mode_t mask = umask(027);
+    TAsciiIniFile ini(dir.File("t.ini"));
+    ini.WriteString("S", "k", "1");
+    ini.UpdateFile();
+    umask(mask);
+    EXPECT_EQ(Mode(dir.File("t.ini")), 0640u);
+}
+
+TEST(TAsciiIniFileSave, KeepsOwnerAndGroupWhereAllowed)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root may give a file to another user";
+    const passwd* nobody = getpwnam("nobody");
+    if (!nobody)
+        GTEST_SKIP() << "no user nobody";
+    TTemporaryDirectory dir;
+    const std::string file = dir.File("t.ini");
+    WriteFileBytes(file, "[S]\nk=1\n");
+    ASSERT_EQ(chown(file.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    TAsciiIniFile ini(file);
+    ini.WriteString("S", "k", "2");
+    ini.UpdateFile();
+    struct stat info;
+    ASSERT_EQ(stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, nobody->pw_uid);
+    EXPECT_EQ(info.st_gid, nobody->pw_gid);
+}
+
+TEST(TAsciiIniFileSave, FollowsASymbolicLinkAndReplacesItsTarget)
+{
+    TTemporaryDirectory dir;
+    mkdir(dir.File("real").c_str(), 0755);
+    WriteFileBytes(dir.File("real/t.ini"), "[S]\nk=1\n");
+    ASSERT_EQ(symlink("real/t.ini", dir.File("link.ini").c_str()), 0);
+    ASSERT_EQ(symlink("link.ini", dir.File("chain.ini").c_str()), 0);
+    TAsciiIniFile ini(dir.File("chain.ini"));
+    EXPECT_EQ(ini.ReadString("S", "k", ""), "1");
+    ini.WriteString("S", "k", "2");
+    ini.UpdateFile();
+    struct stat info;
+    ASSERT_EQ(lstat(dir.File("chain.ini").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    ASSERT_EQ(lstat(dir.File("link.ini").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(ReadFileBytes(dir.File("real/t.ini")), "[S]\r\n\r\nk=2\r\n\r\n");
+    EXPECT_EQ(DirectoryEntries(dir.File("real")), (std::vector<std::string>{"t.ini"}));
+}
+
+TEST(TAsciiIniFileSave, DanglingLinkCreatesItsTarget)
+{
+    TTemporaryDirectory dir;
+    ASSERT_EQ(symlink("target.ini", dir.File("link.ini").c_str()), 0);
+    TAsciiIniFile ini(dir.File("link.ini"));
+    ini.WriteString("S", "k", "1");
+    ini.UpdateFile();
+    EXPECT_EQ(ReadFileBytes(dir.File("target.ini")), "[S]\r\n\r\nk=1\r\n\r\n");
+}
+
+TEST(TAsciiIniFileSave, FileWithSeveralHardLinksIsRewrittenInPlace)
+{
+    TTemporaryDirectory dir;
+    WriteFileBytes(dir.File("t.ini"), "[S]\nk=1\n");
+    ASSERT_EQ(link(dir.File("t.ini").c_str(), dir.File("other.ini").c_str()), 0);
+    TAsciiIniFile ini(dir.File("t.ini"));
+    ini.WriteString("S", "k", "2");
+    ini.UpdateFile();
+    EXPECT_EQ(ReadFileBytes(dir.File("other.ini")), "[S]\r\n\r\nk=2\r\n\r\n");
+    EXPECT_EQ(Inode(dir.File("t.ini")), Inode(dir.File("other.ini")));
+}
+
+TEST(TAsciiIniFileSave, FileTheUserMayNotWriteIsRefusedAndKept)
+{
+    TOpenDirectory dir;
+    const std::string file = dir.File("t.ini");
+    WriteFileBytes(file, "[S]\nk=1\n");
+    chmod(file.c_str(), 0444);
+    const int result = RunInChild(TChildUser::Unprivileged, [&] {
+        TAsciiIniFile ini(file);
+        ini.WriteString("S", "k", "2");
+        try
+        {
+            ini.UpdateFile();
+        }
+        catch (const EInOutError& e)
+        {
+            return e.ErrorCode() == EACCES ? 0 : 2;
+        }
+        return 1;
+    });
+    if (result == 125)
+        GTEST_SKIP() << "cannot run a child as an unprivileged user";
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadFileBytes(file), "[S]\nk=1\n");
+    EXPECT_EQ(DirectoryEntries(dir.Path()), (std::vector<std::string>{"t.ini"}));
+}
+
+TEST(TAsciiIniFileSave, FileInADirectoryTheUserMayNotWriteIsRewrittenInPlace)
+{
+    TOpenDirectory dir;
+    mkdir(dir.File("locked").c_str(), 0755);
+    const std::string file = dir.File("locked/t.ini");
+    WriteFileBytes(file, "[S]\nk=1\n");
+    chmod(file.c_str(), 0666);
+    const int result = RunInChild(TChildUser::Unprivileged, [&] {
+        TAsciiIniFile ini(file);
+        ini.WriteString("S", "k", "2");
+        ini.UpdateFile();
+        return 0;
+    });
+    if (result == 125)
+        GTEST_SKIP() << "cannot run a child as an unprivileged user";
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadFileBytes(file), "[S]\r\n\r\nk=2\r\n\r\n");
+}
+
+TEST(TAsciiIniFileSave, FailureWhileWritingLeavesTheOldFileAsItWas)
+{
+    TTemporaryDirectory dir;
+    const std::string file = dir.File("t.ini");
+    const std::string old = "[S]\nk=1\n";
+    WriteFileBytes(file, old);
+    // A file size limit makes the write of the new content fail part-way.
+    const int result = RunInChild(TChildUser::Same, [&] {
+        signal(SIGXFSZ, SIG_IGN);
+        TAsciiIniFile ini(file);
+        ini.WriteString("S", "k", std::string(200, 'x'));
+        const rlimit limit{64, 64};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        try
+        {
+            ini.UpdateFile();
+        }
+        catch (const EInOutError& e)
+        {
+            return e.ErrorCode() == EFBIG ? 0 : 2;
+        }
+        return 1;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadFileBytes(file), old);
+    EXPECT_EQ(DirectoryEntries(dir.Path()), (std::vector<std::string>{"t.ini"}));
+}
+
+TEST(TAsciiIniFileSave, MissingDirectoryRaisesInOutError)
+{
+    TTemporaryDirectory dir;
+    TAsciiIniFile ini(dir.File("none/t.ini"));
+    ini.WriteString("S", "k", "1");
+    try
+    {
+        ini.UpdateFile();
+        FAIL() << "no exception";
+    }
+    catch (const EInOutError& e)
+    {
+        EXPECT_EQ(e.ErrorCode(), ENOENT);
+        EXPECT_NE(e.Message().find(dir.File("none/t.ini")), std::string::npos);
+    }
+    EXPECT_TRUE(ini.Modified());
+}
