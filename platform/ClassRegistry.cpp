@@ -1,5 +1,7 @@
 #include "ClassRegistry.h"
 
+#include "TScreen.h"
+
 #include <map>
 #include <mutex>
 #include <typeindex>
@@ -143,6 +145,10 @@ PFont FontFromResourceText(const std::string& text)
         points = points * 10 + (text[i] - '0');
     }
     const std::string face = text.substr(dot + 1);
+    // The screen's own font of that face (or its stand-in), when there is one.
+    if (Screen)
+        if (PFont font = Screen->GetFontFromPointSize(face, points))
+            return font;
     return std::make_shared<TFont>(face, face, points, true);
 }
 

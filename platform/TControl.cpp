@@ -230,6 +230,13 @@ void TControl::SetEnabled(bool value)
     Widget()->setEnabled(value);
 }
 
+TColor TControl::GetColor() const
+{
+    if (FParentColor && FParent)
+        return FParent->GetColor();
+    return FColor;
+}
+
 void TControl::SetColor(TColor value)
 {
     FColor = value;

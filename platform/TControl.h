@@ -64,7 +64,8 @@ public:
     virtual void SetEnabled(bool value);
 
     // Background and foreground (text) colours; system colours resolve when drawn.
-    TColor GetColor() const { return FColor; }
+    // With ParentColor set, the parent's colour.
+    TColor GetColor() const;
     virtual void SetColor(TColor value);
     TColor GetPenColor() const { return FPenColor; }
     virtual void SetPenColor(TColor value);
@@ -116,9 +117,9 @@ public:
     // What a user's click does; fires OnClick.
     virtual void Click();
     void BringToFront();
-    void Invalidate();
+    virtual void Invalidate();
     // Paints pending changes before returning.
-    void Update();
+    virtual void Update();
 
     bool GetMouseCapture() const;
     void SetMouseCapture(bool value);

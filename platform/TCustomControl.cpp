@@ -142,7 +142,10 @@ void TCustomControl::PaintArea(const QRegion& area)
 {
     QWidget* widget = Widget();
     TCustomControlImpl& impl = *FPaintImpl;
+    // A picture made new here is painted now; no second paint is needed for it.
+    impl.Painting = true;
     PrepareCanvas();
+    impl.Painting = false;
     const QRegion redraw = area - impl.ShowOnly;
     impl.ShowOnly -= area;
     impl.Pending -= area;

@@ -75,6 +75,30 @@ TEST(TCanvas, PixelZeroZeroIsTheBottomLeftPixelOfThePicture)
     EXPECT_EQ(canvas.GetPixel(-1, 0), clBlack) << "outside reads as black";
 }
 
+TEST(TCanvas, AtAPixelRatioOfTwoEachPixelIsABlockOfFour)
+{
+    TCanvas canvas;
+    canvas.SetSize(10, 8, 2.0);
+    EXPECT_EQ(canvas.GetWidth(), 10);
+    EXPECT_EQ(canvas.GetHeight(), 8);
+    const QImage* image = canvas.Image();
+    ASSERT_EQ(image->size(), QSize(20, 16));
+    canvas.FillRect(TRect{0, 0, 9, 7}, Background);
+    canvas.SetPixel(0, 0, Red);
+    for (QPoint p : {QPoint(0, 14), QPoint(1, 14), QPoint(0, 15), QPoint(1, 15)})
+        EXPECT_EQ(image->pixel(p) & 0xFFFFFF, Red);
+    EXPECT_EQ(image->pixel(2, 15) & 0xFFFFFF, Background);
+    EXPECT_EQ(image->pixel(0, 13) & 0xFFFFFF, Background);
+    EXPECT_EQ(canvas.GetPixel(0, 0), Red);
+
+    const std::vector<TColor> before = Snapshot(canvas);
+    canvas.GetPen().SetMode(TPenMode::Invert);
+    canvas.Line(0, 0, 9, 7);
+    EXPECT_NE(Snapshot(canvas), before);
+    canvas.Line(0, 0, 9, 7);
+    EXPECT_EQ(Snapshot(canvas), before);
+}
+
 TEST(TCanvas, FillRectCoversAllFourEdgesAndNothingElse)
 {
     const std::vector<TRect> cases = {

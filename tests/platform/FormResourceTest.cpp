@@ -1,6 +1,7 @@
 #include "ClassRegistry.h"
 #include "FormResources.h"
 #include "TForm.h"
+#include "TScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -125,7 +126,9 @@ TEST(FormResources, ReadsComponentsPropertiesEventsFieldsAndBlocks)
     EXPECT_EQ(form.Ok->GetOwner(), &form);
     EXPECT_EQ(form.Ok->GetLeft(), 5);
     EXPECT_EQ(form.Ok->GetBottom(), 6);
-    EXPECT_EQ(form.Panel->GetFont()->GetFaceName(), "Helv");
+    // The face the screen answers for "Helv": itself or its stand-in.
+    EXPECT_EQ(form.Panel->GetFont()->GetFaceName(),
+              Screen->GetFontFromPointSize("Helv", 8)->GetFaceName());
     EXPECT_EQ(form.Panel->GetFont()->GetPointSize(), 8);
     EXPECT_EQ(form.Blocks->Sections, std::string("\x00\x01\x02\x03\xFF", 5));
     // Resource order: depth first, a parent before its children.
