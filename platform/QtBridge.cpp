@@ -2,6 +2,7 @@
 
 #include "TApplication.h"
 #include "TForm.h"
+#include "TPopupMenu.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -211,6 +212,16 @@ public:
                     if (FControl->OnExit)
                         FControl->OnExit(FControl);
                 });
+            break;
+        case QEvent::ContextMenu:
+            if (FControl->GetPopupMenu())
+            {
+                auto* menuEvent = static_cast<QContextMenuEvent*>(event);
+                const int x = menuEvent->pos().x();
+                const int y = FControl->GetHeight() - 1 - menuEvent->pos().y();
+                Guard([&] { PopupAt(FControl, x, y); });
+                eat = true;
+            }
             break;
         case QEvent::FontChange:
             Guard(

@@ -410,7 +410,9 @@ void TControl::SetFocus()
 
 bool TControl::Focused() const
 {
-    return Widget()->hasFocus();
+    // The focus within its window, also while another program's window is the active one.
+    const QWidget* widget = Widget();
+    return widget->hasFocus() || (widget->window()->focusWidget() == widget && widget->isVisible());
 }
 
 void TControl::Click()

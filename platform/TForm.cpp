@@ -4,10 +4,11 @@
 #include "FormResources.h"
 #include "QtBridge.h"
 #include "TApplication.h"
+#include "TMainMenu.h"
 #include "TScreen.h"
 
-#include <QAbstractButton>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QEventLoop>
 #include <QIcon>
 #include <QMenuBar>
@@ -17,13 +18,6 @@
 
 #include <algorithm>
 
-class TMainMenu;
-// The menu bar of a main menu, and the main menu a component is (the menus' own file pair
-// provides both).
-QMenuBar* MenuBarOf(TMainMenu* menu);
-TMainMenu* MainMenuOf(TComponent* component);
-__attribute__((weak)) QMenuBar* MenuBarOf(TMainMenu*) { return nullptr; } // TEMPORARY-LEAD-STUB
-__attribute__((weak)) TMainMenu* MainMenuOf(TComponent*) { return nullptr; } // TEMPORARY-LEAD-STUB
 
 struct TFormImpl
 {
@@ -98,6 +92,13 @@ void TForm::SetCaption(const std::string& value)
 void TForm::SetWindowPos(int left, int bottom, int width, int height)
 {
     QWidget* window = Widget();
+    FFramePending = !window->isVisible();
+    ApplyFrame(left, bottom, width, height);
+}
+
+void TForm::ApplyFrame(int left, int bottom, int width, int height)
+{
+    QWidget* window = Widget();
     const QSize decoration = Decoration(window);
     const int clientWidth = std::max(0, width - decoration.width());
     const int clientHeight = std::max(0, height - decoration.height());
@@ -134,8 +135,10 @@ int TForm::GetClientHeight() const
 
 void TForm::SetClientWidth(int value)
 {
+    // The client size counts: the frame grows around it once its decoration is known.
     const QSize decoration = Decoration(Widget());
-    SetWindowPos(GetLeft(), GetBottom(), value + decoration.width(), GetHeight());
+    FFramePending = false;
+    ApplyFrame(GetLeft(), GetBottom(), value + decoration.width(), GetHeight());
 }
 
 void TForm::SetClientHeight(int value)
@@ -144,7 +147,8 @@ void TForm::SetClientHeight(int value)
     const int menuHeight = FFormImpl->MenuBar ? FFormImpl->MenuBar->sizeHint().height() : 0;
     // Keep the top edge where it is: the frame grows or shrinks at the bottom.
     const int height = value + menuHeight + decoration.height();
-    SetWindowPos(GetLeft(), GetBottom() + GetHeight() - height, GetWidth(), height);
+    FFramePending = false;
+    ApplyFrame(GetLeft(), GetBottom() + GetHeight() - height, GetWidth(), height);
 }
 
 void TForm::LayoutClient()
@@ -161,11 +165,26 @@ void TForm::LayoutClient()
     PlaceChildren();
 }
 
+bool TForm::SettleFrame()
+{
+    QWidget* window = Widget();
+    if (!FFramePending || window->windowState() != Qt::WindowNoState ||
+        Decoration(window).isNull())
+        return false;
+    // Now that the decoration is known, the frame takes the geometry it was given.
+    FFramePending = false;
+    ApplyFrame(GetLeft(), GetBottom(), GetWidth(), GetHeight());
+    return true;
+}
+
 void TForm::DeliverMove()
 {
-    if (!Widget()->isVisible())
+    QWidget* window = Widget();
+    if (!window->isVisible())
         return;
-    const QRect frame = Widget()->frameGeometry();
+    if (SettleFrame())
+        return;
+    const QRect frame = window->frameGeometry();
     TControl::SetWindowPosQuiet(frame.x(), ScreenHeight() - frame.y() - frame.height(),
                                 frame.width(), frame.height());
 }
@@ -181,7 +200,7 @@ void TForm::SetBorderStyle(TBorderStyle value)
 {
     FBorderStyle = value;
     ApplyFrameFlags();
-    SetWindowPos(GetLeft(), GetBottom(), GetWidth(), GetHeight());
+    ApplyFrame(GetLeft(), GetBottom(), GetWidth(), GetHeight());
 }
 
 void TForm::SetBorderIcons(TBorderIcons value)
@@ -253,8 +272,9 @@ TBounds TForm::GetRestoreBounds() const
             const QSize decoration = window->frameGeometry().size() - window->size();
             const int width = normal.width() + decoration.width();
             const int height = normal.height() + decoration.height();
+            const int left = normal.x() - (window->geometry().x() - window->frameGeometry().x());
             const int top = normal.y() - (window->geometry().y() - window->frameGeometry().y());
-            return TBounds{normal.x(), ScreenHeight() - top - height, width, height};
+            return TBounds{left, ScreenHeight() - top - height, width, height};
         }
     }
     return TBounds{GetLeft(), GetBottom(), GetWidth(), GetHeight()};
@@ -286,13 +306,13 @@ void TForm::DeliverWindowStateChange()
 void TForm::SetMinTrackWidth(int value)
 {
     FMinTrackWidth = value;
-    SetWindowPos(GetLeft(), GetBottom(), GetWidth(), GetHeight());
+    ApplyFrame(GetLeft(), GetBottom(), GetWidth(), GetHeight());
 }
 
 void TForm::SetMinTrackHeight(int value)
 {
     FMinTrackHeight = value;
-    SetWindowPos(GetLeft(), GetBottom(), GetWidth(), GetHeight());
+    ApplyFrame(GetLeft(), GetBottom(), GetWidth(), GetHeight());
 }
 
 void TForm::SetMenu(TMainMenu* menu)
@@ -347,7 +367,7 @@ void TForm::CenterOnScreen()
     const int width = GetWidth();
     const int height = GetHeight();
     const int screenWidth = Screen ? Screen->GetWidth() : 1024;
-    SetWindowPos((screenWidth - width) / 2, (ScreenHeight() - height) / 2, width, height);
+    ApplyFrame((screenWidth - width) / 2, (ScreenHeight() - height) / 2, width, height);
 }
 
 void TForm::PrepareFirstShow()
@@ -392,7 +412,10 @@ void TForm::SetVisible(bool value)
             window->showMinimized();
         else
             window->show();
-        window->raise();
+        SettleFrame();
+        // The offscreen platform used by tests has no stacking order to change.
+        if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+            window->raise();
         window->activateWindow();
         if (FActiveControl)
             FActiveControl->Widget()->setFocus(Qt::OtherFocusReason);
@@ -413,7 +436,8 @@ void TForm::SetVisible(bool value)
 
 void TForm::Activate()
 {
-    Widget()->raise();
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        Widget()->raise();
     Widget()->activateWindow();
 }
 
@@ -487,8 +511,8 @@ bool TForm::DeliverKey(int key, TShiftState shift)
 {
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !(shift & (ssCtrl | ssAlt)))
     {
-        if (auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget()))
-            if (button->window() == Widget() && qobject_cast<QPushButton*>(button))
+        if (auto* button = qobject_cast<QPushButton*>(Widget()->focusWidget()))
+            if (button->isVisible() && button->isEnabled())
             {
                 button->click();
                 return true;

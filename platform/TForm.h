@@ -126,6 +126,9 @@ protected:
 private:
     friend struct TFormImpl;
     void ApplyFrameFlags();
+    void ApplyFrame(int left, int bottom, int width, int height);
+    // Re-applies a frame geometry given before the decoration was known; true when it did.
+    bool SettleFrame();
     void PrepareFirstShow();
     void CenterOnScreen();
 
@@ -147,6 +150,8 @@ private:
     void* FModalLoop = nullptr;
     bool FSetUp = false;
     bool FHasRestoreBounds = false;
+    // The frame geometry was set while the window system's decoration was not known yet.
+    bool FFramePending = false;
     TBounds FRestoreBounds;
     bool FClosing = false;
     std::unique_ptr<TFormImpl> FFormImpl;

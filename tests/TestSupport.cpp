@@ -40,3 +40,69 @@ TTemporaryDirectory::~TTemporaryDirectory()
     std::error_code ignored;
     std::filesystem::remove_all(FPath, ignored);
 }
+
+#include "QtBridge.h"
+#include "TForm.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeySequence>
+#include <QTest>
+#include <QTimer>
+
+void QueueAction(std::function<void()> action)
+{
+    QTimer::singleShot(0, qApp, std::move(action));
+}
+
+TForm* ActiveModalForm()
+{
+    return dynamic_cast<TForm*>(ControlOfWidget(QApplication::activeModalWidget()));
+}
+
+void WhenModalFormShows(std::function<void(TForm* form)> action)
+{
+    auto* poll = new QTimer(qApp);
+    auto* clock = new QElapsedTimer();
+    clock->start();
+    QObject::connect(poll, &QTimer::timeout, qApp,
+                     [poll, clock, action = std::move(action)]
+                     {
+                         TForm* form = ActiveModalForm();
+                         if (!form && clock->elapsed() < 5000)
+                             return;
+                         poll->stop();
+                         poll->deleteLater();
+                         delete clock;
+                         if (form)
+                         {
+                             action(form);
+                             return;
+                         }
+                         // Whatever is modal now would wait forever: end it, and fail.
+                         ADD_FAILURE() << "no modal form came up";
+                         if (QWidget* modal = QApplication::activeModalWidget())
+                             modal->close();
+                     });
+    poll->start(2);
+}
+
+void SendKey(TControl* control, const std::string& key)
+{
+    QWidget* target = control->Widget();
+    if (QWidget* focus = target->focusWidget(); focus && target->isWindow())
+        target = focus;
+    const QKeySequence sequence(QString::fromStdString(key));
+    if (sequence.isEmpty())
+        throw std::runtime_error("unknown key " + key);
+    const QKeyCombination combination = sequence[0];
+    QTest::keyClick(target, combination.key(), combination.keyboardModifiers());
+}
+
+void ProcessPendingEvents()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}

@@ -22,3 +22,23 @@ public:
 private:
     std::string FPath;
 };
+
+#include <functional>
+
+class TControl;
+class TForm;
+
+// Runs action as soon as the running loop (a modal form's, say) gets to it.
+void QueueAction(std::function<void()> action);
+// Runs action once the loop runs with a modal form up, handing it that form; gives up after
+// a few seconds (the test then fails on what it expected).
+void WhenModalFormShows(std::function<void(TForm* form)> action);
+// The form of the modal window now shown, or nullptr.
+TForm* ActiveModalForm();
+// A key press and release sent to the control's window, as a user would type it:
+// "Esc", "Enter", "Tab", "F1".."F12", "Insert", "Delete", "Backspace", "PageUp", "PageDown",
+// "Home", "End", "Left", "Right", "Up", "Down", or a single character; modifiers in front:
+// "Ctrl+A", "Shift+Insert", "Alt+F4".
+void SendKey(TControl* control, const std::string& key);
+// Lets every pending event run.
+void ProcessPendingEvents();
