@@ -18,8 +18,8 @@ QPushButton* PushButtonOf(const TControl* control)
 
 // Modal results and commands by name, as resources write them.
 const std::pair<const char*, TModalResult> ModalResultNames[] = {
-    {"mrNone", mrNone}, {"mrOK", mrOK},     {"mrCancel", mrCancel}, {"cmHelp", cmHelp},
-    {"mrYes", mrYes},   {"mrNo", mrNo},     {"mrSave", mrSave},     {"mrDiscard", mrDiscard},
+    {"mrNone", mrNone}, {"mrOK", mrOK}, {"mrCancel", mrCancel}, {"cmHelp", cmHelp},
+    {"mrYes", mrYes},   {"mrNo", mrNo}, {"mrSave", mrSave},     {"mrDiscard", mrDiscard},
 };
 } // namespace
 
@@ -48,6 +48,18 @@ void TButton::SetCaption(const std::string& value)
 {
     FCaption = value;
     PushButtonOf(this)->setText(ToQtMnemonic(value));
+}
+
+bool TButton::GetDefault() const
+{
+    const TForm* form = ParentForm();
+    return form ? form->GetDefaultButton() == this : FDefault;
+}
+
+bool TButton::GetCancel() const
+{
+    const TForm* form = ParentForm();
+    return form ? form->GetCancelButton() == this : FCancel;
 }
 
 void TButton::SetDefault(bool value)
@@ -231,12 +243,11 @@ void TBitBtn::Click()
 
 const TClassInfo& TBitBtn::ClassInfo()
 {
-    static const TClassInfo info =
-        TClassInfo::Describe<TBitBtn>("TBitBtn", &TButton::ClassInfo())
-            .EnumProperty("Kind", &TBitBtn::GetKind, &TBitBtn::SetKind,
-                          {{"bkCustom", TBitBtnKind::Custom},
-                           {"bkOK", TBitBtnKind::OK},
-                           {"bkCancel", TBitBtnKind::Cancel},
-                           {"bkHelp", TBitBtnKind::Help}});
+    static const TClassInfo info = TClassInfo::Describe<TBitBtn>("TBitBtn", &TButton::ClassInfo())
+                                       .EnumProperty("Kind", &TBitBtn::GetKind, &TBitBtn::SetKind,
+                                                     {{"bkCustom", TBitBtnKind::Custom},
+                                                      {"bkOK", TBitBtnKind::OK},
+                                                      {"bkCancel", TBitBtnKind::Cancel},
+                                                      {"bkHelp", TBitBtnKind::Help}});
     return info;
 }

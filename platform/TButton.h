@@ -22,10 +22,11 @@ public:
     TModalResult GetModalResult() const { return FModalResult; }
     void SetModalResult(TModalResult value) { FModalResult = value; }
 
-    // The form's default button (Enter) and cancel button (Esc).
-    bool GetDefault() const { return FDefault; }
+    // The form's default button (Enter) and cancel button (Esc): on a form, whether the
+    // form has it in that role now.
+    bool GetDefault() const;
     void SetDefault(bool value);
-    bool GetCancel() const { return FCancel; }
+    bool GetCancel() const;
     void SetCancel(bool value);
 
     void Click() override;

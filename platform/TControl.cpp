@@ -3,6 +3,7 @@
 #include "QtBridge.h"
 #include "TApplication.h"
 #include "TForm.h"
+#include "TPopupMenu.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -336,7 +337,18 @@ void TControl::SetCursor(TCursor value)
 
 void TControl::SetPopupMenu(TPopupMenu* menu)
 {
+    if (FPopupMenu)
+        RemoveFreeNotification(FPopupMenu);
     FPopupMenu = menu;
+    if (menu)
+        FreeNotification(menu);
+}
+
+void TControl::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == TOperation::Remove && AComponent == FPopupMenu)
+        FPopupMenu = nullptr;
 }
 
 void TControl::SetTabOrder(int value)

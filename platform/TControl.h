@@ -82,7 +82,9 @@ public:
     void SetCursor(TCursor value);
 
     TPopupMenu* GetPopupMenu() const { return FPopupMenu; }
+    // Shown on the right button; forgotten when the menu goes.
     void SetPopupMenu(TPopupMenu* menu);
+    void Notification(TComponent* AComponent, TOperation Operation) override;
 
     int GetTabOrder() const { return FTabOrder; }
     void SetTabOrder(int value);

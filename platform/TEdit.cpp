@@ -12,8 +12,7 @@ namespace
 {
 bool AllowedInNumber(QChar c)
 {
-    return c.isDigit() || c == QLatin1Char('+') || c == QLatin1Char('-') ||
-           c == QLatin1Char('.');
+    return c.isDigit() || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('.');
 }
 
 bool NumberText(const QString& text)
@@ -75,7 +74,8 @@ TEdit::TEdit(TComponent* AOwner) : TControl(AOwner, new TEditWidget())
     QObject::connect(edit, &QLineEdit::textChanged, edit,
                      [this]
                      {
-                         if (!OnChange)
+                         // A text read from the form resource is no change.
+                         if (!OnChange || Loading())
                              return;
                          if (Application)
                              Application->SafeCall([this] { OnChange(this); });

@@ -4,6 +4,7 @@
 #include "FormResources.h"
 #include "QtBridge.h"
 #include "TApplication.h"
+#include "TButton.h"
 #include "TMainMenu.h"
 #include "TScreen.h"
 
@@ -317,9 +318,15 @@ void TForm::SetMinTrackHeight(int value)
 
 void TForm::SetMenu(TMainMenu* menu)
 {
+    // The menu bar takes its room above the client area, which keeps its size.
+    const int clientHeight = GetClientHeight();
     if (FFormImpl->MenuBar)
         FFormImpl->MenuBar->setParent(nullptr);
+    if (FMenu)
+        RemoveFreeNotification(FMenu);
     FMenu = menu;
+    if (menu)
+        FreeNotification(menu);
     if (!menu)
         FMenuComponent = nullptr;
     FFormImpl->MenuBar = menu ? MenuBarOf(menu) : nullptr;
@@ -328,7 +335,21 @@ void TForm::SetMenu(TMainMenu* menu)
         FFormImpl->MenuBar->setParent(Widget());
         FFormImpl->MenuBar->show();
     }
-    LayoutClient();
+    const bool pending = FFramePending;
+    SetClientHeight(clientHeight);
+    FFramePending = pending;
+}
+
+void TForm::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TControl::Notification(AComponent, Operation);
+    if (Operation == TOperation::Remove && AComponent == FMenu)
+    {
+        FMenu = nullptr;
+        FMenuComponent = nullptr;
+        FFormImpl->MenuBar = nullptr;
+        LayoutClient();
+    }
 }
 
 void TForm::SetIconData(const std::string& bytes)
@@ -338,7 +359,14 @@ void TForm::SetIconData(const std::string& bytes)
 
 void TForm::SetDefaultButton(TControl* button)
 {
+    if (button == FDefaultButton)
+        return;
+    // The default frame follows the role, whoever assigns it.
+    if (auto* previous = dynamic_cast<TButton*>(FDefaultButton))
+        previous->ShowAsDefault(false);
     FDefaultButton = button;
+    if (auto* next = dynamic_cast<TButton*>(button))
+        next->ShowAsDefault(true);
 }
 
 void TForm::SetCancelButton(TControl* button)

@@ -105,6 +105,7 @@ public:
 
     QWidget* ClientWidget() const override;
     void PlaceWidget() override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
     void SetupShow() override;
 
     // Entry points for the platform's event filter.

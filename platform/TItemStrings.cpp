@@ -1,5 +1,35 @@
 #include "TItemStrings.h"
 
+#include "ClassRegistry.h"
+
+void StringsFromResource(TStrings& strings, const TResourceValue& value)
+{
+    if (value.Kind != TResourceValue::TKind::List)
+        throw Exception("Expected a list of texts such as ('a' 'b')");
+    strings.BeginUpdate();
+    try
+    {
+        strings.Clear();
+        for (const std::string& text : value.List)
+            strings.Add(text);
+    }
+    catch (...)
+    {
+        strings.EndUpdate();
+        throw;
+    }
+    strings.EndUpdate();
+}
+
+TResourceValue StringsToResource(const TStrings& strings)
+{
+    std::vector<std::string> texts;
+    texts.reserve(static_cast<size_t>(strings.Count()));
+    for (int i = 0; i < strings.Count(); ++i)
+        texts.push_back(strings.Strings(i));
+    return TResourceValue::OfList(std::move(texts));
+}
+
 int TItemStrings::AddObject(const std::string& text, TObject* object)
 {
     const int before = FList.Count();

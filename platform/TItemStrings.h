@@ -7,6 +7,12 @@
 
 #include <string>
 
+struct TResourceValue;
+
+// A string list as a form resource holds it: a list of texts ('a' 'b' ...).
+void StringsFromResource(TStrings& strings, const TResourceValue& value);
+TResourceValue StringsToResource(const TStrings& strings);
+
 class TItemStrings : public TStrings
 {
 public:

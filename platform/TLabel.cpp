@@ -167,7 +167,6 @@ const TClassInfo& TLabel::ClassInfo()
                           {{"taLeftJustify", TAlignment::LeftJustify},
                            {"taRightJustify", TAlignment::RightJustify},
                            {"taCenter", TAlignment::Center}})
-            .ReferenceProperty("FocusControl", &TLabel::GetFocusControl,
-                               &TLabel::SetFocusControl);
+            .ReferenceProperty("FocusControl", &TLabel::GetFocusControl, &TLabel::SetFocusControl);
     return info;
 }

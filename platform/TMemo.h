@@ -122,8 +122,8 @@ struct TMemoPrivate;
 class TMemo : public TControl
 {
 public:
-    // Word wrap on, both scroll bars but the horizontal one hidden while wrapping, a border,
-    // the entry-field colour, tabs move the focus.
+    // Word wrap on, scroll bars both ways (each shown when the text needs it; none across
+    // while wrapping), a border, the entry-field colour, Tab moves the focus.
     explicit TMemo(TComponent* AOwner);
     ~TMemo() override;
 
@@ -154,6 +154,9 @@ public:
     // Text transfer.
     TMemoFormat GetFormat() const;
     void SetFormat(TMemoFormat format);
+    // Makes room for a text of this many bytes, so that a series of imports does not copy
+    // the text again and again as it grows. Imports without it grow the room by doubling.
+    void ReserveText(size_t bytes);
     // Inserts the bytes at insertionPoint in the current format and advances it past them;
     // answers the number of bytes taken (size, unless something went wrong).
     size_t Import(const char* bytes, size_t size, int& insertionPoint);
@@ -221,11 +224,11 @@ protected:
     TStringList& RetainedLines();
 
     void ApplyColors() override;
-    void FontChanged() override;
 
 private:
     friend struct TMemoPrivate;
     friend class TMemoWidget;
+    friend class TMemoLines;
     void WMChar(TMessage& message);
 
     std::unique_ptr<TMemoPrivate> FMemo;

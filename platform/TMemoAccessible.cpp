@@ -21,15 +21,11 @@ public:
     explicit TMemoAccessible(QsciScintillaBase* edit)
         : QAccessibleWidget(edit, QAccessible::EditableText), FMap(edit, TTextUnit::Utf16)
     {
-        // The UTF-16 index costs memory for every line; it exists only while a tool asks.
+        // The UTF-16 index costs memory for every line: only widgets that a tool has asked
+        // about get one. It goes with the widget (the interface outlives the widget's
+        // Scintilla part, so it cannot release it).
         edit->SendScintilla(S::SCI_ALLOCATELINECHARACTERINDEX,
                             static_cast<unsigned long>(S::SC_LINECHARACTERINDEX_UTF16));
-    }
-    ~TMemoAccessible() override
-    {
-        if (auto* edit = Edit())
-            edit->SendScintilla(S::SCI_RELEASELINECHARACTERINDEX,
-                                static_cast<unsigned long>(S::SC_LINECHARACTERINDEX_UTF16));
     }
 
     void* interface_cast(QAccessible::InterfaceType type) override
@@ -214,10 +210,7 @@ public:
     {
         replaceText(startOffset, endOffset, QString());
     }
-    void insertText(int offset, const QString& text) override
-    {
-        replaceText(offset, offset, text);
-    }
+    void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
     void replaceText(int startOffset, int endOffset, const QString& text) override
     {
         if (ReadOnly())
@@ -257,16 +250,6 @@ QAccessibleInterface* MemoAccessibleFactory(const QString& className, QObject* o
     return nullptr;
 }
 
-int Utf16Offset(QsciScintillaBase* edit, long position)
-{
-    // No accessible object means no UTF-16 index: count nothing.
-    if (edit->SendScintilla(S::SCI_GETLINECHARACTERINDEX) & S::SC_LINECHARACTERINDEX_UTF16)
-    {
-        TPositionMap map(edit, TTextUnit::Utf16);
-        return static_cast<int>(map.UnitFromByte(position));
-    }
-    return -1;
-}
 } // namespace
 
 void InstallMemoAccessibility()
@@ -278,33 +261,35 @@ void InstallMemoAccessibility()
     QAccessible::installFactory(MemoAccessibleFactory);
 }
 
-void NotifyMemoTextInserted(QsciScintillaBase* edit, long position, const QString& text)
+int MemoUtf16Offset(QsciScintillaBase* edit, long position)
 {
-    if (!QAccessible::isActive())
-        return;
-    const int offset = Utf16Offset(edit, position);
-    if (offset < 0)
-        return;
-    QAccessibleTextInsertEvent event(edit, offset, text);
-    QAccessible::updateAccessibility(&event);
+    if (!(edit->SendScintilla(S::SCI_GETLINECHARACTERINDEX) & S::SC_LINECHARACTERINDEX_UTF16))
+        return -1;
+    TPositionMap map(edit, TTextUnit::Utf16);
+    return static_cast<int>(map.UnitFromByte(position));
 }
 
-void NotifyMemoTextRemoved(QsciScintillaBase* edit, long position, const QString& text)
+void NotifyMemoTextChanged(QsciScintillaBase* edit, int offset, const QString& text, bool inserted)
 {
     if (!QAccessible::isActive())
         return;
-    const int offset = Utf16Offset(edit, position);
-    if (offset < 0)
-        return;
-    QAccessibleTextRemoveEvent event(edit, offset, text);
-    QAccessible::updateAccessibility(&event);
+    if (inserted)
+    {
+        QAccessibleTextInsertEvent event(edit, offset, text);
+        QAccessible::updateAccessibility(&event);
+    }
+    else
+    {
+        QAccessibleTextRemoveEvent event(edit, offset, text);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void NotifyMemoCursorMoved(QsciScintillaBase* edit)
 {
     if (!QAccessible::isActive())
         return;
-    const int offset = Utf16Offset(edit, edit->SendScintilla(S::SCI_GETCURRENTPOS));
+    const int offset = MemoUtf16Offset(edit, edit->SendScintilla(S::SCI_GETCURRENTPOS));
     if (offset < 0)
         return;
     QAccessibleTextCursorEvent event(edit, offset);

@@ -12,8 +12,10 @@ class QsciScintillaBase;
 // Installs, once, the factory that answers for memo widgets (class name "TMemoWidget").
 void InstallMemoAccessibility();
 
-// Events for tools that listen, sent only while accessibility is active. Positions are
-// bytes; the events carry UTF-16 offsets.
-void NotifyMemoTextInserted(QsciScintillaBase* edit, long position, const QString& text);
-void NotifyMemoTextRemoved(QsciScintillaBase* edit, long position, const QString& text);
+// The UTF-16 offset of a byte position, for the events below; -1 while no tool has asked
+// about the widget (and nothing need be told).
+int MemoUtf16Offset(QsciScintillaBase* edit, long position);
+
+// Events for tools that listen, sent only while accessibility is active.
+void NotifyMemoTextChanged(QsciScintillaBase* edit, int offset, const QString& text, bool inserted);
 void NotifyMemoCursorMoved(QsciScintillaBase* edit);

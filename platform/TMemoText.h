@@ -106,10 +106,10 @@ public:
             return length;
         if (FUnit == TTextUnit::Character && total == length)
             return position;
-        const long line = Send(QsciScintillaBase::SCI_LINEFROMINDEXPOSITION, position,
-                               static_cast<long>(FUnit));
-        long baseUnit = Send(QsciScintillaBase::SCI_INDEXPOSITIONFROMLINE, line,
-                             static_cast<long>(FUnit));
+        const long line =
+            Send(QsciScintillaBase::SCI_LINEFROMINDEXPOSITION, position, static_cast<long>(FUnit));
+        long baseUnit =
+            Send(QsciScintillaBase::SCI_INDEXPOSITIONFROMLINE, line, static_cast<long>(FUnit));
         long baseByte = Send(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
         if (FCacheValid && FCacheLine == line && FCacheUnit <= position && FCacheUnit > baseUnit)
         {
@@ -143,17 +143,16 @@ public:
         if (FUnit == TTextUnit::Character && TotalUnits() == length)
             return position;
         const long line = Send(QsciScintillaBase::SCI_LINEFROMPOSITION, position);
-        long baseUnit = Send(QsciScintillaBase::SCI_INDEXPOSITIONFROMLINE, line,
-                             static_cast<long>(FUnit));
+        long baseUnit =
+            Send(QsciScintillaBase::SCI_INDEXPOSITIONFROMLINE, line, static_cast<long>(FUnit));
         long baseByte = Send(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
         if (FCacheValid && FCacheLine == line && FCacheByte <= position && FCacheByte > baseByte)
         {
             baseUnit = FCacheUnit;
             baseByte = FCacheByte;
         }
-        const long units =
-            baseUnit + CountUnits(Range(baseByte, position - baseByte),
-                                  static_cast<size_t>(position - baseByte), FUnit);
+        const long units = baseUnit + CountUnits(Range(baseByte, position - baseByte),
+                                                 static_cast<size_t>(position - baseByte), FUnit);
         Remember(line, units, position);
         return units;
     }
@@ -177,9 +176,8 @@ public:
     {
         if (n <= 0)
             return reinterpret_cast<const unsigned char*>("");
-        return static_cast<const unsigned char*>(reinterpret_cast<void*>(
-            FEdit->SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER,
-                                 static_cast<unsigned long>(position), n)));
+        return static_cast<const unsigned char*>(reinterpret_cast<void*>(FEdit->SendScintilla(
+            QsciScintillaBase::SCI_GETRANGEPOINTER, static_cast<unsigned long>(position), n)));
     }
 
 private:

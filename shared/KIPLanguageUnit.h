@@ -60,8 +60,7 @@ public:
     // The text of the item at that index of Items; marks the item used.
     void TakeItemValue(int index, std::string& text);
     // Adds one item line to the file being written (EInOutError when none is).
-    void WriteItemLine(const std::string& name, const std::string& text,
-                       const std::string& marker);
+    void WriteItemLine(const std::string& name, const std::string& text, const std::string& marker);
 
     // Backs the file up (its name with the extension ".bak"), makes sure it can be written,
     // and starts Writing. Raises Exception with "Unable to delete backup language file: "
@@ -135,8 +134,7 @@ extern TLanguageFile* CurrentLanguage;
 void RegisterLanguageEvent(TLanguageEvent method);
 void RegisterLanguageProc(TLanguageProc proc);
 // The form's own method: RegisterLanguageEvent(this, &TMyForm::OnLanguageEvent).
-template <class C>
-void RegisterLanguageEvent(C* object, void (C::*method)(TLanguageFile*, bool))
+template <class C> void RegisterLanguageEvent(C* object, void (C::*method)(TLanguageFile*, bool))
 {
     RegisterLanguageEvent([object, method](TLanguageFile* language, bool apply)
                           { (object->*method)(language, apply); });

@@ -1,0 +1,393 @@
+// The translation file itself: reading, lookups, item lines and the rewrite. Kept apart from
+// the callbacks and the component walker so that the reader builds without the component
+// model (the fuzz target uses it that way).
+
+#include "KIPLanguageUnit.h"
+
+#include "Exception.h"
+#include "KIPStringUtility.h"
+#include "SafeFileWrite.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+// Lines are short strings.
+constexpr size_t MaxLineLength = 255;
+constexpr char CtrlZ = '\x1A';
+const std::string NotFoundMarker = "***";
+
+std::string AsciiUpperCase(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+size_t SequenceLength(unsigned char lead)
+{
+    if (lead >= 0xF0 && lead <= 0xF7)
+        return 4;
+    if (lead >= 0xE0)
+        return lead <= 0xEF ? 3 : 1;
+    if (lead >= 0xC0)
+        return 2;
+    return 1;
+}
+
+// A short string holds 255 bytes; cutting through a UTF-8 sequence would leave a broken
+// character at the end, so the cut moves back to the sequence's start. Bytes that are not
+// valid UTF-8 are cut where they fall.
+void CutToShortString(std::string& text)
+{
+    if (text.size() <= MaxLineLength)
+        return;
+    size_t start = MaxLineLength;
+    while (start > 0 && MaxLineLength - start < 3 &&
+           (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
+        --start;
+    const auto lead = static_cast<unsigned char>(text[start]);
+    const bool straddles =
+        start < MaxLineLength && lead >= 0xC0 && start + SequenceLength(lead) > MaxLineLength;
+    text.resize(straddles ? start : MaxLineLength);
+}
+
+bool FileExists(const std::string& fileName)
+{
+    struct stat info;
+    return !fileName.empty() && stat(fileName.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+// The backup's name: the extension (from the last "." of the last path element) replaced,
+// or ".bak" appended when there is none.
+std::string BackupName(const std::string& fileName)
+{
+    const size_t slash = fileName.rfind('/');
+    const size_t dot = fileName.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return fileName + ".bak";
+    return fileName.substr(0, dot) + ".bak";
+}
+
+bool ReadWholeFile(const std::string& fileName, std::string& bytes)
+{
+    const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    bool ok = true;
+    char buffer[65536];
+    for (;;)
+    {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got == 0)
+            break;
+        if (got < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            ok = false;
+            break;
+        }
+        bytes.append(buffer, static_cast<size_t>(got));
+    }
+    close(fd);
+    return ok;
+}
+
+// Text-file lines: a line ends at CR LF, LF or CR, Ctrl-Z ends the file, and only the first
+// 255 characters of a line are kept; the rest of it is skipped.
+class TLineReader
+{
+public:
+    TLineReader(int fd, const std::string& fileName) : FFd(fd), FFileName(fileName) {}
+
+    bool ReadLine(std::string& line)
+    {
+        line.clear();
+        int c = Next();
+        if (c < 0)
+            return false;
+        // A few bytes beyond the limit show whether the cut falls inside a character.
+        while (c >= 0 && c != '\r' && c != '\n')
+        {
+            if (line.size() < MaxLineLength + 3)
+                line.push_back(static_cast<char>(c));
+            c = Next();
+        }
+        if (c == '\r')
+        {
+            const int following = Next();
+            if (following >= 0 && following != '\n')
+                --FPosition;
+        }
+        CutToShortString(line);
+        return true;
+    }
+
+private:
+    int Next()
+    {
+        if (FPosition == FLength)
+        {
+            if (FEnded)
+                return -1;
+            Fill();
+            if (FEnded)
+                return -1;
+        }
+        const char c = FBuffer[FPosition++];
+        if (c == CtrlZ)
+        {
+            FEnded = true;
+            FPosition = FLength;
+            return -1;
+        }
+        return static_cast<unsigned char>(c);
+    }
+
+    void Fill()
+    {
+        for (;;)
+        {
+            const ssize_t got = read(FFd, FBuffer, sizeof FBuffer);
+            if (got > 0)
+            {
+                FPosition = 0;
+                FLength = static_cast<size_t>(got);
+                return;
+            }
+            if (got == 0)
+            {
+                FEnded = true;
+                return;
+            }
+            if (errno != EINTR)
+                throw EInOutError::FromErrno("Error reading file", FFileName, errno);
+        }
+    }
+
+    int FFd;
+    const std::string& FFileName;
+    char FBuffer[65536];
+    size_t FPosition = 0;
+    size_t FLength = 0;
+    bool FEnded = false;
+};
+
+class TFileCloser
+{
+public:
+    explicit TFileCloser(int fd) : FFd(fd) {}
+    ~TFileCloser() { close(FFd); }
+    TFileCloser(const TFileCloser&) = delete;
+    TFileCloser& operator=(const TFileCloser&) = delete;
+
+private:
+    int FFd;
+};
+} // namespace
+
+TLanguageFile::TLanguageFile(const std::string& fileName) : FileName(fileName)
+{
+    Items.SetDuplicates(TDuplicates::dupAccept);
+    try
+    {
+        // Sorting once at the end (stable, so that repeated names keep the file's order)
+        // gives the same list as sorted insertion, without its quadratic cost on a long file.
+        ReadFile();
+        Items.SetSorted(true);
+    }
+    catch (...)
+    {
+        // The destructor does not run for an object whose constructor raised.
+        for (int i = 0; i < Items.Count(); ++i)
+            delete Items.Objects(i);
+        throw;
+    }
+}
+
+TLanguageFile::~TLanguageFile()
+{
+    for (int i = 0; i < Items.Count(); ++i)
+        delete Items.Objects(i);
+}
+
+void TLanguageFile::ReadFile()
+{
+    if (!FileExists(FileName))
+        return;
+    // Non-blocking, so that a named pipe given as the name cannot hang the open.
+    const int fd = open(FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        throw EInOutError::FromErrno("Cannot open file", FileName, errno);
+    const TFileCloser closer(fd);
+    struct stat info;
+    if (fstat(fd, &info) != 0)
+        throw EInOutError::FromErrno("Cannot open file", FileName, errno);
+    if (!S_ISREG(info.st_mode))
+        throw EInOutError("Cannot open file " + FileName + ": not a regular file", EINVAL);
+    // Others may read the file while it is read here, but a writer holding it locked keeps
+    // it from being read half-written.
+    if (flock(fd, LOCK_SH | LOCK_NB) != 0)
+    {
+        const int error = errno;
+        if (error == EWOULDBLOCK)
+            throw EInOutError("Cannot open file " + FileName + ": in use by another program",
+                              error);
+        throw EInOutError::FromErrno("Cannot open file", FileName, error);
+    }
+
+    TLineReader reader(fd, FileName);
+    std::string line;
+    while (reader.ReadLine(line))
+    {
+        int position = 1;
+        std::string name;
+        GetNextQuotedValue(line, position, name, '"');
+        if (name.empty() || name[0] == '#')
+            continue;
+        std::string text;
+        GetNextQuotedValue(line, position, text, '"');
+        auto* item = new TLanguageItem(text);
+        try
+        {
+            Items.AddObject(AsciiUpperCase(name), item);
+        }
+        catch (...)
+        {
+            delete item;
+            throw;
+        }
+    }
+}
+
+void TLanguageFile::LoadString(bool apply, std::string& target, const std::string& itemName,
+                               const std::string& defaultText)
+{
+    std::string text = LookupString(itemName, defaultText);
+    if (apply)
+        target = std::move(text);
+}
+
+std::string TLanguageFile::LookupString(const std::string& itemName, const std::string& defaultText)
+{
+    const std::string name = Prefix + itemName;
+    int index = 0;
+    if (Items.Find(AsciiUpperCase(name), index))
+    {
+        std::string text;
+        TakeItemValue(index, text);
+        if (Writing)
+            WriteItemLine(name, text, std::string());
+        return text;
+    }
+    if (Writing)
+        WriteItemLine(name, defaultText, NotFoundMarker);
+    return defaultText;
+}
+
+void TLanguageFile::TakeItemValue(int index, std::string& text)
+{
+    auto* item = static_cast<TLanguageItem*>(Items.Objects(index));
+    text = item->Value;
+    item->Used = true;
+}
+
+void TLanguageFile::WriteItemLine(const std::string& name, const std::string& text,
+                                  const std::string& marker)
+{
+    if (!FOutputOpen)
+        throw EInOutError("File not open for writing: " + FileName, EBADF);
+    OutputFile += FormatItemLine(name, text, marker);
+    OutputFile += "\r\n";
+}
+
+void TLanguageFile::StartRewrite()
+{
+    const std::string backupName = BackupName(FileName);
+    // A file whose own name is its backup's ("de.bak") would be deleted as its old backup.
+    const bool ownBackup = backupName == FileName;
+    if (!ownBackup && FileExists(backupName) && unlink(backupName.c_str()) != 0)
+        throw Exception("Unable to delete backup language file: " + backupName);
+    if (!ownBackup && FileExists(FileName))
+    {
+        std::string bytes;
+        bool copied = ReadWholeFile(FileName, bytes);
+        if (copied)
+        {
+            try
+            {
+                WriteFileSafely(backupName, bytes);
+            }
+            catch (const EInOutError&)
+            {
+                copied = false;
+            }
+        }
+        if (!copied)
+            throw Exception("Unable to copy to backup language file: " + backupName);
+    }
+
+    // The lines collect in memory and replace the file in one safe write at the end, so a
+    // failure on the way leaves the file as it was. Whether it can be written at all is
+    // known now, as when the file is opened for writing here.
+    const int fd = open(FileName.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd < 0)
+        throw EInOutError::FromErrno("Cannot create file", FileName, errno);
+    close(fd);
+
+    OutputFile.clear();
+    FOutputOpen = true;
+    Writing = true;
+}
+
+void TLanguageFile::FinishRewrite()
+{
+    if (!FOutputOpen)
+        throw EInOutError("File not open for writing: " + FileName, EBADF);
+    bool listStarted = false;
+    for (int i = 0; i < Items.Count(); ++i)
+    {
+        const auto* item = static_cast<const TLanguageItem*>(Items.Objects(i));
+        if (item->Used)
+            continue;
+        if (!listStarted)
+        {
+            OutputFile += "# *** The following items are no longer needed.\r\n";
+            OutputFile += "# You can delete them after checking they are of no use.\r\n";
+            listStarted = true;
+        }
+        WriteItemLine("# " + Items.Strings(i), item->Value, std::string());
+    }
+    Writing = false;
+    FOutputOpen = false;
+    const std::string bytes = std::move(OutputFile);
+    OutputFile.clear();
+    WriteFileSafely(FileName, bytes);
+}
+
+std::string FormatItemLine(const std::string& name, const std::string& text,
+                           const std::string& marker)
+{
+    std::string line = name + " \"" + DoubleCharOccurrences(text, '"') + "\" " + marker;
+    // A line end or Ctrl-Z inside would break the file into other lines when it is read.
+    for (char& c : line)
+        if (c == '\r' || c == '\n' || c == CtrlZ)
+            c = ' ';
+    CutToShortString(line);
+    return line;
+}
+
+void LoadLanguageString(TLanguageFile* language, bool apply, std::string& target,
+                        const std::string& itemName, const std::string& defaultText)
+{
+    if (language)
+        language->LoadString(apply, target, itemName, defaultText);
+    else if (apply)
+        target = defaultText;
+}
