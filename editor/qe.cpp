@@ -1,27 +1,22 @@
-// The main program: start the runtime, make the designed forms known, register them for
+// The main program: start the runtime, make the designed forms known and register them for
 // automatic creation, initialise the units, then create and run the application.
 
-#include "MainFormUnit.h"
+#include "EditorStartup.h"
 #include "Runtime.h"
 #include "TApplication.h"
 
-#include <cstdio>
 #include <exception>
 
 // The build-level signature, kept in the executable.
 [[gnu::used]] static const char BuildLevelSignature[] = "@#Tesselwick:1.9.8#@Text Editor";
-
-void RegisterEditorFormResources();
 
 int main(int argc, char** argv)
 {
     RuntimeStartup(argc, argv);
     try
     {
-        RegisterEditorFormResources();
-        AutoCreateForm(MainForm, "MainForm", true);
-        MainFormUnitInitialization();
-
+        RegisterEditorForms();
+        InitializeEditorUnits();
         auto* application = new TApplication();
         application->CreateMainForm();
         application->Run();

@@ -42,16 +42,27 @@ void TApplication::CreateMainForm()
         }
 }
 
-void TApplication::Run()
+void TApplication::CreateForms()
 {
     for (auto& registered : AutoCreateForms())
         if (!registered.IsMainForm)
             registered.Create(this);
     if (!FHelpFile.empty())
         ConnectHelp();
+}
+
+void TApplication::ShowMainForm()
+{
+    if (FMainForm)
+        FMainForm->Show();
+}
+
+void TApplication::Run()
+{
+    CreateForms();
     if (!FMainForm)
         return;
-    FMainForm->Show();
+    ShowMainForm();
     if (FTerminated)
         return;
     QEventLoop loop;
@@ -71,6 +82,12 @@ void TApplication::ProcessMessages()
 {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void TApplication::QueueAsyncCall(std::function<void()> call)
+{
+    QMetaObject::invokeMethod(
+        qApp, [this, call = std::move(call)] { SafeCall(call); }, Qt::QueuedConnection);
 }
 
 void TApplication::HandleException(const std::exception& error)

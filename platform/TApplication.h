@@ -23,11 +23,17 @@ public:
     // Creates the other registered forms in registration order, connects help when a
     // help file is set, shows the main form and handles messages until it has closed.
     void Run();
+    // The steps of Run before its loop: the other forms, help, the main form shown.
+    void CreateForms();
+    void ShowMainForm();
     // Ends the message loop.
     void Terminate();
     bool Terminated() const { return FTerminated; }
     // Handles every pending event, then returns.
     void ProcessMessages();
+    // Runs the call after the current event has been handled completely (and after what was
+    // posted before it), reporting any exception that escapes it.
+    void QueueAsyncCall(std::function<void()> call);
 
     TForm* GetMainForm() const { return FMainForm; }
     void SetMainForm(TForm* form) { FMainForm = form; }

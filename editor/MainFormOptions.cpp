@@ -1,0 +1,60 @@
+// The main window's F3 action and the translation update.
+
+#include "MainFormUnit.h"
+
+#include "KIPDialogs.h"
+#include "KIPLanguageUnit.h"
+#include "KIPUtility.h"
+#include "TFileDialogs.h"
+#include "TMenuItem.h"
+
+#include <memory>
+
+void TMainForm::SetF3Exits(bool Value)
+{
+    F3Exits = Value;
+    OptionsF3ExitMI->SetChecked(Value);
+    OptionsF3FindAgainMI->SetChecked(!Value);
+}
+
+void TMainForm::OptionsF3ExitMIOnClick(TObject*)
+{
+    SetF3Exits(true);
+}
+
+void TMainForm::OptionsF3FindAgainMIOnClick(TObject*)
+{
+    SetF3Exits(false);
+}
+
+void TMainForm::OptionsExitOnF3MIOnClick(TObject*)
+{
+    SetF3Exits(!F3Exits);
+}
+
+void TMainForm::SaveLanguageMIOnClick(TObject*)
+{
+    SaveDialog->SetTitle(TranslationTitle);
+    SaveDialog->SetFileName(GetApplicationDir() + "new.lng");
+    if (!SaveDialog->Execute())
+        return;
+    const std::string fileName = SaveDialog->GetFileName();
+    // An item for the window's caption that the file lacks is written with an empty text.
+    SetCaption("");
+    std::unique_ptr<TLanguageFile> language;
+    try
+    {
+        language = std::make_unique<TLanguageFile>(fileName);
+        UpdateLanguageFile(*language);
+    }
+    catch (const std::exception& error)
+    {
+        ShowErrorMessage(TranslationTitle, SaveLanguageError + error.what());
+        language.reset();
+        UpdateTitle();
+        return;
+    }
+    language.reset();
+    UpdateTitle();
+    SetStatusMessage(SavedMsg + fileName);
+}

@@ -1,0 +1,142 @@
+// Text into and out of the editing control, in pieces, in the document's line-end style.
+
+#include "MainFormUnit.h"
+
+#include "CustomMemo.h"
+#include "TScreen.h"
+
+#include <algorithm>
+
+namespace
+{
+// One step of an import or export.
+constexpr size_t TransferPiece = 65280;
+// At most this many leading bytes decide the line-end style.
+constexpr std::uint32_t DetectionWindow = 65536;
+
+// The length of the UTF-8 sequence that starts at p (before end), or 1 when the bytes there
+// are not one: a multi-byte character goes into one piece whole.
+size_t CharacterLength(const unsigned char* p, const unsigned char* end)
+{
+    const unsigned char lead = *p;
+    size_t length = 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        length = 3;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        length = 4;
+    if (length == 1 || static_cast<size_t>(end - p) < length)
+        return 1;
+    for (size_t i = 1; i < length; ++i)
+        if ((p[i] & 0xC0) != 0x80)
+            return 1;
+    return length;
+}
+
+// Restores the normal pointer whatever way the transfer ends.
+class TBusyPointer
+{
+public:
+    TBusyPointer() { Screen->SetCursor(crHourGlass); }
+    ~TBusyPointer() { Screen->SetCursor(crDefault); }
+};
+} // namespace
+
+TMemoFormat ImportExportFormat(std::int32_t Style)
+{
+    return Style == LineEndCRLF ? TMemoFormat::CFText : TMemoFormat::NoTrans;
+}
+
+void TMainForm::DetectLineEnd(const char* Buffer, std::uint32_t Size)
+{
+    const std::uint32_t n = std::min(Size, DetectionWindow);
+    LineEndStyle = LineEndCRLF;
+    for (std::uint32_t i = 1; i < n; ++i)
+        if (Buffer[i] == '\n')
+        {
+            LineEndStyle = Buffer[i - 1] == '\r' ? LineEndCRLF : LineEndLF;
+            return;
+        }
+}
+
+void TMainForm::SetEditorText(const char* Buffer, std::uint32_t Length)
+{
+    struct TLoadingFlag
+    {
+        bool& Flag;
+        explicit TLoadingFlag(bool& flag) : Flag(flag) { Flag = true; }
+        ~TLoadingFlag() { Flag = false; }
+    } loading(Loading);
+
+    CreateEditor();
+    Editor->BeginUpdate();
+    struct TUpdate
+    {
+        TCustomMemo* Memo;
+        ~TUpdate() { Memo->EndUpdate(); }
+    } update{Editor};
+    Editor->SetFormat(ImportExportFormat(LineEndStyle));
+    Editor->ReserveText(Length);
+    TBusyPointer busy;
+
+    const auto* p = reinterpret_cast<const unsigned char*>(Buffer);
+    const unsigned char* end = p + Length;
+    int insertionPoint = 0;
+    while (p < end)
+    {
+        const unsigned char* limit = p + std::min<size_t>(TransferPiece, end - p);
+        const unsigned char* q = p;
+        while (q < limit)
+        {
+            if (*q == '\r')
+                q += (q + 1 < end && q[1] == '\n') ? 2 : 1;
+            else if (*q < 0x80)
+                ++q;
+            else
+                q += CharacterLength(q, end);
+        }
+        const size_t size = static_cast<size_t>(q - p);
+        // A short import would later be saved over the file as if it were the whole text.
+        if (Editor->Import(reinterpret_cast<const char*>(p), size, insertionPoint) != size)
+            throw Exception("The text could not be put into the editing control");
+        p = q;
+    }
+}
+
+std::string TMainForm::GetEditorText(bool SelectionOnly)
+{
+    Editor->SetFormat(ImportExportFormat(LineEndStyle));
+    int start = 0;
+    int count = 0;
+    if (SelectionOnly)
+    {
+        start = Editor->QuerySel(MLFQS_MINSEL);
+        count = Editor->QuerySel(MLFQS_MAXSEL) - start;
+    }
+    else
+        count = Editor->QueryTextLength();
+    const size_t length = Editor->QueryFormatTextLength(start, count);
+    std::string buffer(length, '\0');
+    size_t done = 0;
+    int insertionPoint = start;
+    while (done < length)
+    {
+        const size_t n = std::min(TransferPiece, length - done);
+        const size_t copied = Editor->Export(insertionPoint, buffer.data() + done, n);
+        // A control that gives nothing more would make this loop run for ever, and a short
+        // text saved over the file would lose its end.
+        if (copied == 0)
+            throw Exception("The text could not be taken from the editing control");
+        done += copied;
+    }
+    return buffer;
+}
+
+void TMainForm::ReloadEditorText()
+{
+    const bool modified = IsModified();
+    const std::string text = Editor ? GetEditorText(false) : std::string();
+    SetEditorText(text.data(), static_cast<std::uint32_t>(text.size()));
+    SetModified(modified);
+}
