@@ -784,12 +784,6 @@ bool TMemoWidget::eventFilter(QObject* watched, QEvent* event)
 {
     // Installed after the control's own filter, so this runs first: the font and colours
     // are the widget's before anyone hears of the change.
-    if (watched == qApp && Memo && event->type() == QEvent::ApplicationPaletteChange)
-    {
-        // System colours resolve anew; the widget's own palette hears nothing of it.
-        Memo->ApplyColors();
-        return false;
-    }
     if (watched == this && Memo)
     {
         switch (event->type())
@@ -1198,6 +1192,43 @@ QMimeData* TMemoWidget::toMimeData(const QByteArray& text, bool rectangular) con
     return MimeOf(text);
 }
 
+// A change of the application's palette reaches only widgets without a palette of their
+// own, and a memo has one. One watcher tells every memo, so that system colours resolve
+// anew.
+class TPaletteWatcher : public QObject
+{
+public:
+    static void Add(TMemo* memo)
+    {
+        static TPaletteWatcher* watcher = [] {
+            auto* created = new TPaletteWatcher();
+            created->setParent(qApp);
+            qApp->installEventFilter(created);
+            return created;
+        }();
+        watcher->FMemos.push_back(memo);
+        Instance = watcher;
+    }
+    static void Remove(TMemo* memo)
+    {
+        if (Instance)
+            std::erase(Instance->FMemos, memo);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange)
+            for (TMemo* memo : std::vector<TMemo*>(FMemos))
+                memo->ApplyColors();
+        return false;
+    }
+
+private:
+    static inline QPointer<TPaletteWatcher> Instance;
+    std::vector<TMemo*> FMemos;
+};
+
 // TMemoPrivate
 
 void TMemoPrivate::ApplyStyles()
@@ -1372,7 +1403,7 @@ TMemo::TMemo(TComponent* AOwner) : TControl(AOwner, new TMemoWidget())
     FMemo->Lines = std::make_unique<TMemoLines>(this);
     widget->Memo = this;
     widget->installEventFilter(widget);
-    qApp->installEventFilter(widget);
+    TPaletteWatcher::Add(this);
     FMemo->Connections.push_back(QObject::connect(
         widget, &QsciScintillaBase::SCN_MODIFIED, widget,
         [this](int position, int modificationType, const char*, int length, int, int, int, int, int,
@@ -1402,7 +1433,7 @@ TMemo::~TMemo()
     for (const auto& connection : FMemo->Connections)
         QObject::disconnect(connection);
     widget->removeEventFilter(widget);
-    qApp->removeEventFilter(widget);
+    TPaletteWatcher::Remove(this);
     widget->Memo = nullptr;
 }
 

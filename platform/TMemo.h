@@ -229,6 +229,7 @@ private:
     friend struct TMemoPrivate;
     friend class TMemoWidget;
     friend class TMemoLines;
+    friend class TPaletteWatcher;
     void WMChar(TMessage& message);
 
     std::unique_ptr<TMemoPrivate> FMemo;

@@ -955,6 +955,11 @@ TEST_F(TMemoTest, ColoursAreTheControlsAndSystemColoursFollowThePalette)
     EXPECT_EQ(PixelAt(W(), QPoint(200, 200)), 0x00FF00u);
     EXPECT_EQ(Memo->GetColor(), 0x00FF00u);
 
+    Form.SetColor(0x0000FF);
+    Memo->SetParentColor(true);
+    Application->ProcessMessages();
+    EXPECT_EQ(PixelAt(W(), QPoint(200, 200)), 0x0000FFu) << "the parent's colour";
+
     Memo->SetColor(clEntryField);
     const QPalette original = QApplication::palette();
     QPalette changed = original;
