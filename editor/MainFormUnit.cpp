@@ -19,6 +19,51 @@
 
 TMainForm* MainForm = nullptr;
 
+namespace
+{
+// The program's icon: a page of text.
+const char* const ProgramIcon = R"(/* XPM */
+static const char* const program_icon[] = {
+"32 32 4 1",
+"  c None",
+". c #202020",
+"X c #FFFFFF",
+"b c #3060C0",
+"                                ",
+"                                ",
+"      ..............            ",
+"      .XXXXXXXXXXXXX.           ",
+"      .XXXXXXXXXXXXXX.          ",
+"      .XXXXXXXXXXXXXXX.         ",
+"      .XXbbbbbbbbbbbXXX.        ",
+"      .XXXXXXXXXXXXXXXXX.       ",
+"      .XXXXXXXXXXXXXXXXXX.      ",
+"      .XXbbbbbbbbbbbbbbXX.      ",
+"      .XXXXXXXXXXXXXXXXXX.      ",
+"      .XXXXXXXXXXXXXXXXXX.      ",
+"      .XXbbbbbbbbbbbXXXXX.      ",
+"      .XXXXXXXXXXXXXXXXXX.      ",
+"      .XXXXXXXXXXXXXXXXXX.      ",
+"      .XXbbbbbbbbbbbbbbXX.      ",
+"      .XXXXXXXXXXXXXXXXXX.      ",
+"      .XXXXXXXXXXXXXXXXXX.      ",
+"      .XXbbbbbbbbbbbXXXXX.      ",
+"      .XXXXXXXXXXXXXXXXXX.      ",
+"      .XXXXXXXXXXXXXXXXXX.      ",
+"      .XXbbbbbbbbbbbbbbXX.      ",
+"      .XXXXXXXXXXXXXXXXXX.      ",
+"      .XXXXXXXXXXXXXXXXXX.      ",
+"      .XXbbbbbbbbbbbXXXXX.      ",
+"      .XXXXXXXXXXXXXXXXXX.      ",
+"      .XXXXXXXXXXXXXXXXXX.      ",
+"      .XXXXXXXXXXXXXXXXXX.      ",
+"      .XXXXXXXXXXXXXXXXXX.      ",
+"      ....................      ",
+"                                ",
+"                                "};
+)";
+} // namespace
+
 TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner)
 {
     PublishField("MainMenu", MainMenu);
@@ -117,7 +162,7 @@ void TMainForm::MainFormOnCreate(TObject*)
     SetFont(ChooseDefaultFont());
     PrintHeader = true;
     // Every frame of the program shows the program's icon from its next set-up on.
-    Application->SetProgramIcon(GetIconData());
+    Application->SetProgramIcon(ProgramIcon);
     Application->SetHelpFile(FindDefaultLanguageHelpFile("qe"));
     Application->SetHelpTitle(HelpTitle);
     Application->OnHint = [this](TObject* sender) { ApplicationOnHint(sender); };
