@@ -223,6 +223,9 @@ public:
                 eat = true;
             }
             break;
+        case QEvent::ApplicationPaletteChange:
+            Guard([&] { FControl->DeliverPaletteChange(); });
+            break;
         case QEvent::FontChange:
             Guard(
                 [&]

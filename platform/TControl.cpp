@@ -259,6 +259,12 @@ void TControl::SetParentColor(bool value)
     ApplyColors();
 }
 
+void TControl::DeliverPaletteChange()
+{
+    if ((!FParentColor && IsSystemColor(FColor)) || IsSystemColor(FPenColor))
+        ApplyColors();
+}
+
 void TControl::ApplyColors()
 {
     QWidget* widget = Widget();

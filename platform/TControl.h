@@ -168,6 +168,8 @@ public:
     bool DeliverMouseMove(TShiftState shift, int x, int y);
     bool DeliverMouseDblClick(TMouseButton button, TShiftState shift, int x, int y);
     virtual void DeliverResize();
+    // The desktop's colours changed: system colours resolve anew.
+    void DeliverPaletteChange();
     // Re-places every child's window after this control's client height changed.
     void PlaceChildren();
     // Puts the window where Left, Bottom, Width and Height say.
