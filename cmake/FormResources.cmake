@@ -15,6 +15,7 @@ function(qe_add_form_resources target)
     COMMAND ${CMAKE_COMMAND} -DOUT=${out} -DFUNCTION=${ARG_FUNCTION} "-DINPUTS=${inputs}"
             -P "${PROJECT_SOURCE_DIR}/cmake/EmbedForms.cmake"
     DEPENDS ${inputs} "${PROJECT_SOURCE_DIR}/cmake/EmbedForms.cmake"
-    COMMENT "Embedding form resources for ${target}")
+    COMMENT "Embedding form resources for ${target}"
+    VERBATIM)
   target_sources(${target} PRIVATE "${out}")
 endfunction()

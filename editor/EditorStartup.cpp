@@ -1,10 +1,15 @@
 #include "EditorStartup.h"
 
 #include "CustomMemo.h"
+#include "FindFormUnit.h"
 #include "KIPDialogs.h"
 #include "KIPFormUtility.h"
 #include "KIPMessageForm.h"
+#include "LargeFileWarningFormUnit.h"
 #include "MainFormUnit.h"
+#include "QEPrintDialogUnit.h"
+#include "ReplaceFormUnit.h"
+#include "SaveQueryFormUnit.h"
 #include "SystemIconUnit.h"
 #include "TApplication.h"
 
@@ -17,7 +22,14 @@ void RegisterEditorForms()
         return;
     done = true;
     RegisterEditorFormResources();
+    // The order of creation: the main window first (it is named here), then the others as
+    // listed. The automatic-save, colours and product information dialogs are not built yet.
+    AutoCreateForm(ReplaceForm, "ReplaceForm");
     AutoCreateForm(MainForm, "MainForm", true);
+    AutoCreateForm(LargeFileWarningForm, "LargeFileWarningForm");
+    AutoCreateForm(SaveQueryForm, "SaveQueryForm");
+    AutoCreateForm(QEPrintDialog, "QEPrintDialog");
+    AutoCreateForm(FindForm, "FindForm");
 }
 
 void InitializeEditorUnits()
@@ -31,5 +43,10 @@ void InitializeEditorUnits()
     KIPMessageFormInitialization();
     KIPDialogsInitialization();
     KIPFormUtilityInitialization();
+    ReplaceFormUnitInitialization();
+    LargeFileWarningFormUnitInitialization();
+    SaveQueryFormUnitInitialization();
+    QEPrintDialogUnitInitialization();
+    FindFormUnitInitialization();
     MainFormUnitInitialization();
 }

@@ -1839,6 +1839,53 @@ bool TMemo::Insert(const std::string& text)
     return true;
 }
 
+int TMemo::ReplaceAll(const std::string& text, bool caseSensitive, TSearchStart start,
+                      const std::string& replacement)
+{
+    TMemoPrivate& d = *FMemo;
+    if (text.empty() || GetReadOnly())
+        return 0;
+    TMemoPrivate::TChangeScope scope(d);
+    const bool folded = !caseSensitive && HasHighBytes(text.data(), static_cast<long>(text.size()));
+    long from = start == TSearchStart::Top ? 0 : d.Send(S::SCI_GETCURRENTPOS);
+    int count = 0;
+    for (;;)
+    {
+        long first = 0;
+        long end = 0;
+        const long length = d.Length();
+        if (folded)
+        {
+            const auto* bytes = d.Positions.Range(from, length - from);
+            const auto match = FindFolded(bytes, static_cast<size_t>(length - from), text);
+            if (!match)
+                break;
+            first = from + static_cast<long>(match->first);
+            end = from + static_cast<long>(match->second);
+        }
+        else
+        {
+            d.Send(S::SCI_SETTARGETRANGE, from, length);
+            d.Send(S::SCI_SETSEARCHFLAGS, caseSensitive ? S::SCFIND_MATCHCASE : 0);
+            first = d.SendText(S::SCI_SEARCHINTARGET, text.data(), text.size());
+            if (first < 0)
+                break;
+            end = d.Send(S::SCI_GETTARGETEND);
+        }
+        if (count == 0)
+            d.Send(S::SCI_BEGINUNDOACTION);
+        d.Replace(first, end, replacement.data(), replacement.size());
+        from = first + static_cast<long>(replacement.size());
+        ++count;
+    }
+    if (count > 0)
+    {
+        d.Send(S::SCI_ENDUNDOACTION);
+        d.Send(S::SCI_SETSEL, from, from);
+    }
+    return count;
+}
+
 bool TMemo::Undo()
 {
     TMemoPrivate& d = *FMemo;

@@ -188,6 +188,12 @@ public:
     // Replaces the selection (or inserts at the cursor) and puts the cursor after the text.
     // False when the control is read-only.
     bool Insert(const std::string& text);
+    // Replaces every occurrence from the start point to the end of the text, comparing as
+    // Search does, each search resuming after the text just put in; one undo step and one
+    // OnChange; the cursor ends after the last replacement. Answers how many were replaced
+    // (0, and nothing changed, for an empty text or a read-only control).
+    int ReplaceAll(const std::string& text, bool caseSensitive, TSearchStart start,
+                   const std::string& replacement);
 
     // False when there was nothing to undo or the control is read-only.
     bool Undo();
