@@ -578,6 +578,8 @@ TModalResult TForm::ShowModal()
         throw Exception("Cannot make a visible window modal");
     FModalResult = mrNone;
     QWidget* window = Widget();
+    // The window the user came from gets the focus back when the dialog ends.
+    QPointer<QWidget> previous = QApplication::activeWindow();
     const bool wasVisible = window->isVisible();
     if (wasVisible)
         window->hide();
@@ -601,6 +603,8 @@ TModalResult TForm::ShowModal()
         loop.exec(QEventLoop::DialogExec);
     SetVisible(false);
     window->setWindowModality(Qt::NonModal);
+    if (previous && previous != window && previous->isVisible())
+        previous->activateWindow();
     return FModalResult;
 }
 
