@@ -33,6 +33,26 @@ void WriteFileBytes(const std::string& path, const std::string& bytes)
         throw std::runtime_error("cannot write " + path);
 }
 
+TEnvironmentVariable::TEnvironmentVariable(std::string name,
+                                           const std::optional<std::string>& value)
+    : FName(std::move(name))
+{
+    if (const char* old = std::getenv(FName.c_str()))
+        FOld = old;
+    if (value)
+        setenv(FName.c_str(), value->c_str(), 1);
+    else
+        unsetenv(FName.c_str());
+}
+
+TEnvironmentVariable::~TEnvironmentVariable()
+{
+    if (FOld)
+        setenv(FName.c_str(), FOld->c_str(), 1);
+    else
+        unsetenv(FName.c_str());
+}
+
 TTemporaryDirectory::TTemporaryDirectory() : FPath(MakeTemporaryDirectory("qe-test-")) {}
 
 TTemporaryDirectory::~TTemporaryDirectory()

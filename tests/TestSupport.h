@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the tests of every library.
 
+#include <optional>
 #include <string>
 
 // A new, empty directory under the system's temporary directory.
@@ -9,6 +10,21 @@ std::string MakeTemporaryDirectory(const std::string& prefix);
 // The whole content of a file, or throws.
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
+
+// Sets (or, with no value, unsets) an environment variable for as long as the object lives,
+// then puts back what was there.
+class TEnvironmentVariable
+{
+public:
+    TEnvironmentVariable(std::string name, const std::optional<std::string>& value);
+    ~TEnvironmentVariable();
+    TEnvironmentVariable(const TEnvironmentVariable&) = delete;
+    TEnvironmentVariable& operator=(const TEnvironmentVariable&) = delete;
+
+private:
+    std::string FName;
+    std::optional<std::string> FOld;
+};
 
 // A scratch directory for one test, removed when the object goes.
 class TTemporaryDirectory

@@ -13,33 +13,6 @@
 
 namespace
 {
-// Sets (or unsets) an environment variable for one test.
-class TEnvironmentVariable
-{
-public:
-    TEnvironmentVariable(std::string name, const std::optional<std::string>& value)
-        : FName(std::move(name))
-    {
-        if (const char* old = std::getenv(FName.c_str()))
-            FOld = old;
-        if (value)
-            setenv(FName.c_str(), value->c_str(), 1);
-        else
-            unsetenv(FName.c_str());
-    }
-    ~TEnvironmentVariable()
-    {
-        if (FOld)
-            setenv(FName.c_str(), FOld->c_str(), 1);
-        else
-            unsetenv(FName.c_str());
-    }
-
-private:
-    std::string FName;
-    std::optional<std::string> FOld;
-};
-
 // Makes a directory the current one for one test.
 class TCurrentDirectory
 {

@@ -63,32 +63,6 @@ bool ItemUsed(const TLanguageFile& language, const std::string& upperCaseName)
     return static_cast<const TLanguageItem*>(language.Items.Objects(index))->Used;
 }
 
-// Sets or unsets an environment variable for one test.
-class TScopedVariable
-{
-public:
-    TScopedVariable(const char* name, std::optional<std::string> value) : FName(name)
-    {
-        if (const char* old = std::getenv(name))
-            FOld = old;
-        if (value)
-            setenv(name, value->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    ~TScopedVariable()
-    {
-        if (FOld)
-            setenv(FName.c_str(), FOld->c_str(), 1);
-        else
-            unsetenv(FName.c_str());
-    }
-
-private:
-    std::string FName;
-    std::optional<std::string> FOld;
-};
-
 class TScopedCurrentDirectory
 {
 public:
@@ -599,9 +573,9 @@ protected:
     TTemporaryDirectory Work;
     TTemporaryDirectory Elsewhere;
     TScopedCurrentDirectory InWork{Work.Path()};
-    TScopedVariable Lang{"LANG", std::nullopt};
-    TScopedVariable OsDir{"OSDIR", std::nullopt};
-    TScopedVariable UlsPath{"ULSPATH", std::nullopt};
+    TEnvironmentVariable Lang{"LANG", std::nullopt};
+    TEnvironmentVariable OsDir{"OSDIR", std::nullopt};
+    TEnvironmentVariable UlsPath{"ULSPATH", std::nullopt};
 
     static std::string Content(const std::string& tag)
     {
@@ -658,10 +632,10 @@ TEST_F(LanguageChoice, SearchOrderForTheFileOfOneCode)
             files.push_back(
                 std::make_unique<TScopedFile>(GetApplicationDir() + name, Content("program")));
         // OSDIR without a trailing slash; ULSPATH a list with a directory that does not exist.
-        const TScopedVariable osDir(
+        const TEnvironmentVariable osDir(
             "OSDIR",
             c.OsDirSet ? std::optional<std::string>(Elsewhere.Path() + "/os") : std::nullopt);
-        const TScopedVariable ulsPath("ULSPATH", "/nonexistent:" + Elsewhere.Path() + "/uls/");
+        const TEnvironmentVariable ulsPath("ULSPATH", "/nonexistent:" + Elsewhere.Path() + "/uls/");
 
         const bool found = LoadAppLanguage(App, "fr");
         EXPECT_EQ(found, std::string(c.Expected) != "<none>") << c.Title;
@@ -698,7 +672,7 @@ TEST_F(LanguageChoice, LanguageCodesFromLang)
         Reset();
         RegisterLanguageEvent(Recorder("form"));
         Calls.clear();
-        const TScopedVariable lang("LANG", c.Lang);
+        const TEnvironmentVariable lang("LANG", c.Lang);
         std::vector<std::unique_ptr<TScopedFile>> files;
         for (const std::string& code : c.Codes)
             files.push_back(
@@ -713,7 +687,7 @@ TEST_F(LanguageChoice, LanguageCodesFromLang)
 
 TEST_F(LanguageChoice, WithoutAFileTheEmptyLanguageIsApplied)
 {
-    const TScopedVariable lang("LANG", "xx_YY");
+    const TEnvironmentVariable lang("LANG", "xx_YY");
     LoadDefaultLanguage(App);
     ASSERT_NE(CurrentLanguage, nullptr);
     EXPECT_EQ(CurrentLanguage->Items.Count(), 0);
@@ -723,7 +697,7 @@ TEST_F(LanguageChoice, WithoutAFileTheEmptyLanguageIsApplied)
 
 TEST_F(LanguageChoice, UnreadableFileAtStartGivesTheBuiltInTexts)
 {
-    const TScopedVariable lang("LANG", "de_DE");
+    const TEnvironmentVariable lang("LANG", "de_DE");
     const TScopedFile major(Work.File(App + "_de.lng"), Content("major"));
     const TScopedFile both(Work.File(App + "_de_DE.lng"), Content("both"));
     const TFileLock lock(both.Path());
@@ -746,7 +720,7 @@ TEST_F(LanguageChoice, UnreadableFileLaterKeepsTheCurrentLanguage)
     const TFileLock lock(locked.Path());
     LoadLanguage(locked.Path());
     EXPECT_EQ(CurrentLanguage, before);
-    const TScopedVariable lang("LANG", "fr");
+    const TEnvironmentVariable lang("LANG", "fr");
     LoadDefaultLanguage(App);
     EXPECT_EQ(CurrentLanguage, before);
     EXPECT_EQ(CurrentTag(), "good");

@@ -18,32 +18,6 @@
 
 namespace
 {
-class TEnvironmentVariable
-{
-public:
-    TEnvironmentVariable(std::string name, const std::optional<std::string>& value)
-        : FName(std::move(name))
-    {
-        if (const char* old = std::getenv(FName.c_str()))
-            FOld = old;
-        if (value)
-            setenv(FName.c_str(), value->c_str(), 1);
-        else
-            unsetenv(FName.c_str());
-    }
-    ~TEnvironmentVariable()
-    {
-        if (FOld)
-            setenv(FName.c_str(), FOld->c_str(), 1);
-        else
-            unsetenv(FName.c_str());
-    }
-
-private:
-    std::string FName;
-    std::optional<std::string> FOld;
-};
-
 class TCounted : public TObject
 {
 public:
