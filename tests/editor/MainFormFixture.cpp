@@ -28,6 +28,9 @@ const auto* const Environment = ::testing::AddGlobalTestEnvironment(new TEditorE
 void MainFormFixture::SetUp()
 {
     ASSERT_NE(MainForm, nullptr);
+    if (!MainForm->Showing())
+        MainForm->Show();
+    MainForm->Activate();
     MainForm->SetModified(false);
     MainForm->NewDocument();
     MainForm->SetReadOnly(false);

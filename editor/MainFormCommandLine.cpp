@@ -1,0 +1,46 @@
+// The command line: qe [/read] [<filename>], and the usage box.
+
+#include "MainFormUnit.h"
+
+#include "KIPDialogs.h"
+#include "KIPStringUtility.h"
+#include "Runtime.h"
+
+void TMainForm::HandleCommandLine()
+{
+    std::string name;
+    bool haveName = false;
+    bool readOnlyRequested = false;
+    for (int i = 1; i <= ParamCount(); ++i)
+    {
+        const std::string word = ParamStr(i);
+        if (IsCommandLineSwitch(word, "?") || IsCommandLineSwitch(word, "H") ||
+            IsCommandLineSwitch(word, "HELP"))
+            ShowUsage = true;
+        else if (IsCommandLineSwitch(word, "READ"))
+            readOnlyRequested = true;
+        else if (!haveName)
+        {
+            // Any other word is the name, also one that looks like an unknown switch.
+            name = word;
+            haveName = true;
+        }
+        else
+            ShowUsage = true;
+    }
+    if (!haveName)
+        return;
+
+    // The name is kept as it was given: a relative name stays relative.
+    if (LoadFile(name, false) == TLoadOutcome::DoesNotExist)
+        // A name for a file that does not exist yet: its first save creates it.
+        FileName = name;
+    if (readOnlyRequested)
+        SetReadOnly(true);
+    UpdateTitle();
+}
+
+void TMainForm::ShowUsageBox()
+{
+    ShowInfoMessage(Usage, Usage1 + "\r\n" + Usage2 + "\r\n\r\n" + Usage3);
+}

@@ -1,0 +1,415 @@
+#include "TDocumentFile.h"
+
+#include "Exception.h"
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace
+{
+std::string DirectoryPart(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string NamePart(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool DirectoryExists(const std::string& path)
+{
+    const std::string directory = DirectoryPart(path);
+    struct stat info;
+    return stat(directory.empty() ? "." : directory.c_str(), &info) == 0 &&
+           S_ISDIR(info.st_mode);
+}
+
+// The full name with every symbolic link resolved, or empty.
+std::string ResolvedName(const std::string& fileName)
+{
+    char* resolved = realpath(fileName.c_str(), nullptr);
+    if (!resolved)
+        return std::string();
+    std::string result(resolved);
+    std::free(resolved);
+    return result;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// 0, or the errno value of the failure.
+int WriteAll(int fd, const std::string& bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size())
+    {
+        const ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
+        if (written < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        done += static_cast<size_t>(written);
+    }
+    return 0;
+}
+
+// A file-size limit must end the write with EFBIG, not end the program with the text
+// unsaved.
+class TFileSizeSignalIgnored
+{
+public:
+    TFileSizeSignalIgnored()
+    {
+        struct sigaction ignore = {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        FRestore = sigaction(SIGXFSZ, &ignore, &FPrevious) == 0;
+    }
+    ~TFileSizeSignalIgnored()
+    {
+        if (FRestore)
+            sigaction(SIGXFSZ, &FPrevious, nullptr);
+    }
+    TFileSizeSignalIgnored(const TFileSizeSignalIgnored&) = delete;
+    TFileSizeSignalIgnored& operator=(const TFileSizeSignalIgnored&) = delete;
+
+private:
+    struct sigaction FPrevious = {};
+    bool FRestore = false;
+};
+
+// Takes the lock without waiting: only a lock another process holds is a failure.
+// File systems without advisory locks let the file be used unlocked.
+bool LockHeldElsewhere(int fd, int operation)
+{
+    for (;;)
+    {
+        if (flock(fd, operation | LOCK_NB) == 0)
+            return false;
+        if (errno == EINTR)
+            continue;
+        return errno == EWOULDBLOCK;
+    }
+}
+
+// Gives the new file the old one's extended attributes (access control lists among them);
+// false when one of them cannot be carried over.
+bool CopyExtendedAttributes(int from, int to)
+{
+    const ssize_t listSize = flistxattr(from, nullptr, 0);
+    if (listSize < 0)
+        return errno == ENOTSUP;
+    if (listSize == 0)
+        return true;
+    std::string names(static_cast<size_t>(listSize), '\0');
+    const ssize_t got = flistxattr(from, names.data(), names.size());
+    if (got < 0)
+        return false;
+    names.resize(static_cast<size_t>(got));
+    for (size_t at = 0; at < names.size();)
+    {
+        const char* name = names.c_str() + at;
+        at += std::char_traits<char>::length(name) + 1;
+        const ssize_t valueSize = fgetxattr(from, name, nullptr, 0);
+        if (valueSize < 0)
+            return false;
+        std::string value(static_cast<size_t>(valueSize), '\0');
+        const ssize_t read = fgetxattr(from, name, value.data(), value.size());
+        if (read < 0)
+            return false;
+        value.resize(static_cast<size_t>(read));
+        // The new file may carry the same value already (a security label, say).
+        std::string present(value.size(), '\0');
+        const ssize_t presentSize = fgetxattr(to, name, present.data(), present.size());
+        if (presentSize == read && present == value)
+            continue;
+        if (fsetxattr(to, name, value.data(), value.size(), 0) != 0)
+            return false;
+    }
+    return true;
+}
+
+TFileError InUse()
+{
+    TFileError error = TFileError::FromErrno(EWOULDBLOCK);
+    error.Kind = TFileErrorKind::InUse;
+    return error;
+}
+
+TFileError Other(int code)
+{
+    TFileError error = TFileError::FromErrno(code);
+    error.Kind = TFileErrorKind::Other;
+    return error;
+}
+} // namespace
+
+TFileError TFileError::FromErrno(int code)
+{
+    TFileError error;
+    error.Code = code;
+    error.Text = SystemErrorText(code);
+    switch (code)
+    {
+    case 0:
+        error.Kind = TFileErrorKind::None;
+        break;
+    case ENOENT:
+        error.Kind = TFileErrorKind::NotFound;
+        break;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        error.Kind = TFileErrorKind::AccessDenied;
+        break;
+    default:
+        error.Kind = TFileErrorKind::Other;
+        break;
+    }
+    return error;
+}
+
+bool PathExists(const std::string& name)
+{
+    struct stat info;
+    return stat(name.c_str(), &info) == 0;
+}
+
+// TDocumentReader
+
+TDocumentReader::~TDocumentReader()
+{
+    Close();
+}
+
+TFileError TDocumentReader::Open(const std::string& fileName)
+{
+    Close();
+    const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+    {
+        const int code = errno;
+        // "Not found" is about the file: a directory of the path that is missing is not.
+        if (code == ENOENT && !DirectoryExists(fileName))
+            return Other(code);
+        return TFileError::FromErrno(code);
+    }
+    if (LockHeldElsewhere(fd, LOCK_SH))
+    {
+        close(fd);
+        return InUse();
+    }
+    FHandle = fd;
+    return TFileError();
+}
+
+TFileError TDocumentReader::QuerySize(std::uint64_t& size)
+{
+    struct stat info;
+    if (FHandle < 0 || fstat(FHandle, &info) != 0)
+        return Other(FHandle < 0 ? EBADF : errno);
+    size = static_cast<std::uint64_t>(info.st_size);
+    return TFileError();
+}
+
+TFileError TDocumentReader::Read(std::uint64_t size, std::string& data)
+{
+    if (FHandle < 0)
+        return Other(EBADF);
+    if (size > static_cast<std::uint64_t>(data.max_size()))
+        return Other(EFBIG);
+    data.resize(static_cast<size_t>(size));
+    size_t done = 0;
+    while (done < data.size())
+    {
+        const ssize_t n = pread(FHandle, data.data() + done, data.size() - done,
+                                static_cast<off_t>(done));
+        if (n < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            const int code = errno;
+            data.clear();
+            return Other(code);
+        }
+        if (n == 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    data.resize(done);
+    return TFileError();
+}
+
+void TDocumentReader::Close()
+{
+    if (FHandle >= 0)
+        close(FHandle);
+    FHandle = -1;
+}
+
+// TDocumentWriter
+
+TDocumentWriter::~TDocumentWriter()
+{
+    Close();
+}
+
+TFileError TDocumentWriter::Open(const std::string& fileName)
+{
+    Close();
+    struct stat before;
+    const bool existed = stat(fileName.c_str(), &before) == 0;
+    const int fd =
+        open(fileName.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+    if (fd < 0)
+    {
+        const int code = errno;
+        // With O_CREAT only a missing directory gives ENOENT.
+        if (code == ENOENT)
+            return Other(code);
+        return TFileError::FromErrno(code);
+    }
+    // Non-blocking only so that opening a pipe without a reader cannot hang.
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    FHandle = fd;
+    FFileName = fileName;
+    FCreated = !existed;
+    FReplaced = false;
+    if (LockHeldElsewhere(fd, LOCK_EX))
+    {
+        Close();
+        return InUse();
+    }
+    return TFileError();
+}
+
+TFileError TDocumentWriter::Replace(const std::string& bytes)
+{
+    if (FHandle < 0)
+        return Other(EBADF);
+    TFileSizeSignalIgnored fileSizeSignal;
+
+    struct stat old;
+    if (fstat(FHandle, &old) != 0)
+        return Other(errno);
+    if (!S_ISREG(old.st_mode))
+        return ReplaceInPlace(bytes, false);
+    if (old.st_nlink > 1)
+        return ReplaceInPlace(bytes, true);
+
+    // The file we hold, by its real name: a symbolic link's target is replaced, not the link.
+    const std::string path = ResolvedName(FFileName);
+    struct stat atPath;
+    if (path.empty() || stat(path.c_str(), &atPath) != 0 || !SameFile(atPath, old))
+        return ReplaceInPlace(bytes, true);
+
+    std::string name = NamePart(path);
+    if (name.size() + 8 > NAME_MAX)
+        name = "qe-save";
+    std::string temporary = DirectoryPart(path) + "." + name + ".XXXXXX";
+    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return ReplaceInPlace(bytes, true);
+
+    // A new file that could not be given the old one's owner, group or extended attributes
+    // would not be the same file any more.
+    struct stat fresh;
+    if (fstat(fd, &fresh) != 0 ||
+        ((fresh.st_uid != old.st_uid || fresh.st_gid != old.st_gid) &&
+         fchown(fd, old.st_uid, old.st_gid) != 0) ||
+        !CopyExtendedAttributes(FHandle, fd))
+    {
+        close(fd);
+        unlink(temporary.c_str());
+        return ReplaceInPlace(bytes, true);
+    }
+
+    // The mode after the owner: changing the owner may clear set-id bits.
+    int code = fchmod(fd, old.st_mode & 07777) == 0 ? 0 : errno;
+    if (code == 0)
+        code = WriteAll(fd, bytes);
+    if (code == 0 && fsync(fd) != 0)
+        code = errno;
+    if (close(fd) != 0 && code == 0)
+        code = errno;
+    if (code == 0 && rename(temporary.c_str(), path.c_str()) != 0)
+        code = errno;
+    if (code != 0)
+    {
+        unlink(temporary.c_str());
+        return TFileError::FromErrno(code);
+    }
+    FReplaced = true;
+
+    const std::string directory = DirectoryPart(path);
+    const int directoryHandle =
+        open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directoryHandle >= 0)
+    {
+        // The new content is on disk already; this hurries its name there too.
+        (void)fsync(directoryHandle);
+        close(directoryHandle);
+    }
+    return TFileError();
+}
+
+TFileError TDocumentWriter::ReplaceInPlace(const std::string& bytes, bool regular)
+{
+    if (regular && !bytes.empty())
+    {
+        // A full disk is found here, before a byte of the old content is overwritten.
+        if (fallocate(FHandle, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes.size())) != 0 &&
+            errno != EOPNOTSUPP && errno != ENOSYS)
+            return TFileError::FromErrno(errno);
+    }
+    if (regular && lseek(FHandle, 0, SEEK_SET) < 0)
+        return TFileError::FromErrno(errno);
+    int code = WriteAll(FHandle, bytes);
+    if (code == 0 && regular && ftruncate(FHandle, static_cast<off_t>(bytes.size())) != 0)
+        code = errno;
+    // Devices and pipes cannot be synced; that is no failure of the write.
+    if (code == 0 && fsync(FHandle) != 0 && (regular || (errno != EINVAL && errno != EROFS)))
+        code = errno;
+    if (code != 0)
+        return TFileError::FromErrno(code);
+    FReplaced = true;
+    return TFileError();
+}
+
+void TDocumentWriter::Close()
+{
+    if (FHandle < 0)
+        return;
+    struct stat held;
+    const bool known = fstat(FHandle, &held) == 0;
+    if (FCreated && !FReplaced && known)
+    {
+        // A file made only for a save that failed is taken away again, unless it has been
+        // replaced by someone else meanwhile.
+        const std::string path = ResolvedName(FFileName);
+        struct stat atPath;
+        if (!path.empty() && stat(path.c_str(), &atPath) == 0 && SameFile(atPath, held))
+            unlink(path.c_str());
+    }
+    close(FHandle);
+    FHandle = -1;
+    FCreated = false;
+    FReplaced = false;
+}

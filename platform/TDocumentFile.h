@@ -1,0 +1,90 @@
+#pragma once
+// A document's file, read or written whole, with the error classes the document commands
+// report: not found, access denied, in use by another process, and anything else with the
+// system's text. "In use" means another process holds an advisory lock (flock) on the file:
+// a reader takes a shared lock and a writer an exclusive one, both without waiting, and keep
+// it while the file is open.
+
+#include <cstdint>
+#include <string>
+
+enum class TFileErrorKind
+{
+    None,
+    // The file does not exist (its directory does).
+    NotFound,
+    // EACCES, EPERM or EROFS.
+    AccessDenied,
+    // Another process holds a lock on the file that excludes ours.
+    InUse,
+    // Anything else, a missing directory in the path included.
+    Other
+};
+
+struct TFileError
+{
+    TFileErrorKind Kind = TFileErrorKind::None;
+    // The errno value.
+    int Code = 0;
+    // The system's message text for Code.
+    std::string Text;
+
+    bool Failed() const { return Kind != TFileErrorKind::None; }
+    static TFileError FromErrno(int code);
+};
+
+// A file or a directory of this name exists (a symbolic link counts by its target).
+bool PathExists(const std::string& name);
+
+// A file open for reading under a shared lock.
+class TDocumentReader
+{
+public:
+    TDocumentReader() = default;
+    TDocumentReader(const TDocumentReader&) = delete;
+    TDocumentReader& operator=(const TDocumentReader&) = delete;
+    ~TDocumentReader();
+
+    // Opens an existing file.
+    TFileError Open(const std::string& fileName);
+    TFileError QuerySize(std::uint64_t& size);
+    // Reads the file from its start: size bytes, or fewer when it is shorter by now.
+    TFileError Read(std::uint64_t size, std::string& data);
+    void Close();
+
+private:
+    int FHandle = -1;
+};
+
+// A file open for writing under an exclusive lock, whose content is then replaced whole.
+//
+// Replace writes a new file in the same directory, flushes it and renames it over the old
+// one, which keeps its permission bits, owner and group; a symbolic link is followed and
+// its target replaced. Where a rename cannot keep the file what it was (several hard links,
+// an owner or group the user may not give the new file, a directory the user cannot create
+// a file in, not a regular file), the file is rewritten in place, space being reserved
+// first so that a full disk is found before anything is overwritten. A failed Replace on
+// the rename path leaves the old file byte for byte as it was; a file that Open created
+// is removed again when no Replace succeeded.
+class TDocumentWriter
+{
+public:
+    TDocumentWriter() = default;
+    TDocumentWriter(const TDocumentWriter&) = delete;
+    TDocumentWriter& operator=(const TDocumentWriter&) = delete;
+    ~TDocumentWriter();
+
+    // Opens the file for writing, creating it when it does not exist and leaving an
+    // existing one as it is.
+    TFileError Open(const std::string& fileName);
+    TFileError Replace(const std::string& bytes);
+    void Close();
+
+private:
+    TFileError ReplaceInPlace(const std::string& bytes, bool regular);
+
+    int FHandle = -1;
+    std::string FFileName;
+    bool FCreated = false;
+    bool FReplaced = false;
+};

@@ -1,0 +1,221 @@
+// Document files read and written whole: the error classes, the locks, and a replacement
+// that keeps the file what it was.
+
+#include "RunInChild.h"
+#include "TDocumentFile.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <string>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace
+{
+struct stat StatOf(const std::string& name)
+{
+    struct stat info = {};
+    EXPECT_EQ(lstat(name.c_str(), &info), 0) << name;
+    return info;
+}
+} // namespace
+
+TEST(TFileError, ErrnoValuesFallIntoTheirClasses)
+{
+    struct TCase
+    {
+        int Code;
+        TFileErrorKind Kind;
+    };
+    for (const TCase& c : {TCase{0, TFileErrorKind::None}, TCase{ENOENT, TFileErrorKind::NotFound},
+                           TCase{EACCES, TFileErrorKind::AccessDenied},
+                           TCase{EPERM, TFileErrorKind::AccessDenied},
+                           TCase{EROFS, TFileErrorKind::AccessDenied},
+                           TCase{ENOSPC, TFileErrorKind::Other},
+                           TCase{EISDIR, TFileErrorKind::Other}})
+    {
+        const TFileError error = TFileError::FromErrno(c.Code);
+        EXPECT_EQ(error.Kind, c.Kind) << c.Code;
+        EXPECT_EQ(error.Code, c.Code);
+    }
+    EXPECT_EQ(TFileError::FromErrno(ENOSPC).Text, "No space left on device");
+}
+
+TEST(TDocumentReader, ReadsTheWholeFileAndTellsItsSize)
+{
+    TTemporaryDirectory directory;
+    const std::string name = directory.File("a.txt");
+    const std::string bytes("line\r\nnul\0byte\xff\n", 16);
+    WriteFileBytes(name, bytes);
+    TDocumentReader reader;
+    ASSERT_FALSE(reader.Open(name).Failed());
+    std::uint64_t size = 0;
+    ASSERT_FALSE(reader.QuerySize(size).Failed());
+    EXPECT_EQ(size, bytes.size());
+    std::string data;
+    ASSERT_FALSE(reader.Read(size, data).Failed());
+    EXPECT_EQ(data, bytes);
+}
+
+TEST(TDocumentReader, MissingFileIsNotFoundButAMissingDirectoryIsOther)
+{
+    TTemporaryDirectory directory;
+    TDocumentReader reader;
+    EXPECT_EQ(reader.Open(directory.File("none.txt")).Kind, TFileErrorKind::NotFound);
+    const TFileError error = reader.Open(directory.File("nodir/none.txt"));
+    EXPECT_EQ(error.Kind, TFileErrorKind::Other);
+    EXPECT_EQ(error.Code, ENOENT);
+    EXPECT_EQ(error.Text, "No such file or directory");
+}
+
+TEST(TDocumentReader, AnExclusiveLockOfAnotherProcessMeansInUse)
+{
+    TTemporaryDirectory directory;
+    const std::string name = directory.File("locked.txt");
+    WriteFileBytes(name, "x");
+    // The lock is taken by a descriptor of another open file description, as another
+    // process's would be.
+    const int other = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+    TDocumentReader reader;
+    EXPECT_EQ(reader.Open(name).Kind, TFileErrorKind::InUse);
+    flock(other, LOCK_UN);
+    ASSERT_EQ(flock(other, LOCK_SH | LOCK_NB), 0);
+    EXPECT_FALSE(reader.Open(name).Failed()) << "readers share";
+    close(other);
+}
+
+TEST(TDocumentWriter, AReaderHoldingTheFileMakesItInUse)
+{
+    TTemporaryDirectory directory;
+    const std::string name = directory.File("read.txt");
+    WriteFileBytes(name, "x");
+    TDocumentReader reader;
+    ASSERT_FALSE(reader.Open(name).Failed());
+    TDocumentWriter writer;
+    EXPECT_EQ(writer.Open(name).Kind, TFileErrorKind::InUse);
+    reader.Close();
+    EXPECT_FALSE(writer.Open(name).Failed());
+}
+
+TEST(TDocumentWriter, ReplacesByRenameKeepingTheMode)
+{
+    TTemporaryDirectory directory;
+    const std::string name = directory.File("w.txt");
+    WriteFileBytes(name, "a much longer old content");
+    ASSERT_EQ(chmod(name.c_str(), 0751), 0);
+    const ino_t inode = StatOf(name).st_ino;
+    TDocumentWriter writer;
+    ASSERT_FALSE(writer.Open(name).Failed());
+    EXPECT_EQ(ReadFileBytes(name), "a much longer old content") << "opening empties nothing";
+    ASSERT_FALSE(writer.Replace("new").Failed());
+    writer.Close();
+    EXPECT_EQ(ReadFileBytes(name), "new");
+    EXPECT_EQ(StatOf(name).st_mode & 07777, 0751u);
+    EXPECT_NE(StatOf(name).st_ino, inode);
+}
+
+TEST(TDocumentWriter, ExtendedAttributesGoWithTheReplacement)
+{
+    TTemporaryDirectory directory;
+    const std::string name = directory.File("tagged.txt");
+    WriteFileBytes(name, "old");
+    if (setxattr(name.c_str(), "user.qe.test", "kept", 4, 0) != 0)
+        GTEST_SKIP() << "the temporary directory's file system takes no user attributes";
+    TDocumentWriter writer;
+    ASSERT_FALSE(writer.Open(name).Failed());
+    ASSERT_FALSE(writer.Replace("new").Failed());
+    writer.Close();
+    char value[16] = {};
+    ASSERT_EQ(getxattr(name.c_str(), "user.qe.test", value, sizeof value), 4);
+    EXPECT_EQ(std::string(value, 4), "kept");
+    EXPECT_EQ(ReadFileBytes(name), "new");
+}
+
+TEST(TDocumentWriter, AFileOpenCreatedGoesAgainWhenNothingWasWritten)
+{
+    TTemporaryDirectory directory;
+    const std::string name = directory.File("fresh.txt");
+    {
+        TDocumentWriter writer;
+        ASSERT_FALSE(writer.Open(name).Failed());
+        EXPECT_EQ(access(name.c_str(), F_OK), 0);
+    }
+    EXPECT_NE(access(name.c_str(), F_OK), 0);
+    {
+        TDocumentWriter writer;
+        ASSERT_FALSE(writer.Open(name).Failed());
+        ASSERT_FALSE(writer.Replace("kept").Failed());
+    }
+    EXPECT_EQ(ReadFileBytes(name), "kept");
+}
+
+TEST(TDocumentWriter, ADanglingLinkGetsItsTargetCreated)
+{
+    TTemporaryDirectory directory;
+    const std::string link = directory.File("link.txt");
+    ASSERT_EQ(symlink("target.txt", link.c_str()), 0);
+    TDocumentWriter writer;
+    ASSERT_FALSE(writer.Open(link).Failed());
+    ASSERT_FALSE(writer.Replace("through").Failed());
+    writer.Close();
+    EXPECT_TRUE(S_ISLNK(StatOf(link).st_mode));
+    EXPECT_EQ(ReadFileBytes(directory.File("target.txt")), "through");
+}
+
+TEST(TDocumentWriter, ADeviceIsWrittenInPlace)
+{
+    TDocumentWriter writer;
+    ASSERT_FALSE(writer.Open("/dev/null").Failed());
+    EXPECT_FALSE(writer.Replace("into nothing").Failed());
+    writer.Close();
+    EXPECT_TRUE(S_ISCHR(StatOf("/dev/null").st_mode)) << "still the device";
+}
+
+TEST(TDocumentWriter, AFileSizeLimitFailsTheWriteWithoutEndingTheProgram)
+{
+    TTemporaryDirectory directory;
+    const std::string name = directory.File("limited.txt");
+    WriteFileBytes(name, "old");
+    const int code = RunInChild(TChildUser::Same,
+                                [&]
+                                {
+                                    alarm(60);
+                                    rlimit limit{};
+                                    getrlimit(RLIMIT_FSIZE, &limit);
+                                    limit.rlim_cur = 1024;
+                                    setrlimit(RLIMIT_FSIZE, &limit);
+                                    TDocumentWriter writer;
+                                    if (writer.Open(name).Failed())
+                                        return 2;
+                                    const TFileError error =
+                                        writer.Replace(std::string(8192, 'x'));
+                                    if (error.Code != EFBIG)
+                                        return 3;
+                                    // The signal's own disposition is back as it was.
+                                    struct sigaction now = {};
+                                    sigaction(SIGXFSZ, nullptr, &now);
+                                    return now.sa_handler == SIG_DFL ? 0 : 4;
+                                });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(ReadFileBytes(name), "old");
+}
+
+TEST(PathExists, SeesFilesAndDirectoriesButNotDanglingLinks)
+{
+    TTemporaryDirectory directory;
+    WriteFileBytes(directory.File("f"), "");
+    ASSERT_EQ(symlink("nothing", directory.File("dangling").c_str()), 0);
+    EXPECT_TRUE(PathExists(directory.File("f")));
+    EXPECT_TRUE(PathExists(directory.Path()));
+    EXPECT_FALSE(PathExists(directory.File("dangling")));
+    EXPECT_FALSE(PathExists(directory.File("none")));
+}
