@@ -34,12 +34,18 @@ size_t CharacterLength(const unsigned char* p, const unsigned char* end)
     return length;
 }
 
-// Restores the normal pointer whatever way the transfer ends.
+// The hourglass while the transfer runs; the pointer from before however it ends (a load
+// around the import keeps its own hourglass).
 class TBusyPointer
 {
 public:
-    TBusyPointer() { Screen->SetCursor(crHourGlass); }
-    ~TBusyPointer() { Screen->SetCursor(crDefault); }
+    TBusyPointer() : FPrevious(Screen->GetCursor()) { Screen->SetCursor(crHourGlass); }
+    ~TBusyPointer() { Screen->SetCursor(FPrevious); }
+    TBusyPointer(const TBusyPointer&) = delete;
+    TBusyPointer& operator=(const TBusyPointer&) = delete;
+
+private:
+    TCursor FPrevious;
 };
 } // namespace
 
