@@ -19,13 +19,9 @@ class TMemoAccessible : public QAccessibleWidget,
 {
 public:
     explicit TMemoAccessible(QsciScintillaBase* edit)
-        : QAccessibleWidget(edit, QAccessible::EditableText), FMap(edit, TTextUnit::Utf16)
+        : QAccessibleWidget(edit, QAccessible::EditableText), FEdit(edit),
+          FMap(edit, TTextUnit::Utf16)
     {
-        // The UTF-16 index costs memory for every line: only widgets that a tool has asked
-        // about get one. It goes with the widget (the interface outlives the widget's
-        // Scintilla part, so it cannot release it).
-        edit->SendScintilla(S::SCI_ALLOCATELINECHARACTERINDEX,
-                            static_cast<unsigned long>(S::SC_LINECHARACTERINDEX_UTF16));
     }
 
     void* interface_cast(QAccessible::InterfaceType type) override
@@ -98,10 +94,10 @@ public:
         const long end = Byte(endOffset);
         if (end <= start)
             return QString();
-        const auto* bytes = FMap.Range(start, end - start);
+        const auto* bytes = Map().Range(start, end - start);
         return QString::fromUtf8(reinterpret_cast<const char*>(bytes), end - start);
     }
-    int characterCount() const override { return static_cast<int>(FMap.TotalUnits()); }
+    int characterCount() const override { return static_cast<int>(Map().TotalUnits()); }
 
     // The defaults of these read the whole text; a line is enough for every boundary but
     // none.
@@ -231,15 +227,33 @@ private:
     // The text may have changed since the last question: nothing is carried over.
     int Offset(long position) const
     {
-        FMap.Invalidate();
+        Map().Invalidate();
         return static_cast<int>(FMap.UnitFromByte(position));
     }
     long Byte(int offset) const
     {
-        FMap.Invalidate();
+        Map().Invalidate();
         return FMap.ByteFromUnit(offset);
     }
 
+    // The UTF-16 index costs time on every inserted line and memory for every line: a widget
+    // gets one only when a tool first asks it about its text (the toolkit makes this
+    // interface for every widget it shows, tool or not). It goes with the widget (the
+    // interface outlives the widget's Scintilla part, so it cannot release it).
+    TPositionMap& Map() const
+    {
+        if (!FIndexed)
+        {
+            FEdit->SendScintilla(S::SCI_ALLOCATELINECHARACTERINDEX,
+                                 static_cast<unsigned long>(S::SC_LINECHARACTERINDEX_UTF16));
+            FIndexed = true;
+            FMap.Invalidate();
+        }
+        return FMap;
+    }
+
+    QsciScintillaBase* FEdit;
+    mutable bool FIndexed = false;
     mutable TPositionMap FMap;
 };
 
