@@ -34,6 +34,37 @@ size_t CharacterLength(const unsigned char* p, const unsigned char* end)
     return length;
 }
 
+// Where the piece that starts at p ends: TransferPiece bytes on, or a little further so that
+// the piece does not split a CR LF pair or a character. This is where stepping over the
+// characters one by one from p would first reach the limit; finding it from the limit
+// backwards spares reading every byte.
+const unsigned char* PieceEnd(const unsigned char* p, const unsigned char* end)
+{
+    if (static_cast<size_t>(end - p) <= TransferPiece)
+        return end;
+    const unsigned char* limit = p + TransferPiece;
+    // A CR just before the limit takes its LF along.
+    if (limit[-1] == '\r' && *limit == '\n')
+        return limit + 1;
+    // A character that starts before the limit and reaches past it goes in whole. A lead
+    // byte is never inside another valid sequence, so the one found here is where a step
+    // would start.
+    for (const unsigned char* k = limit - 1; k >= p && k > limit - 4; --k)
+    {
+        if ((*k & 0xC0) != 0x80)
+        {
+            if (*k >= 0x80)
+            {
+                const unsigned char* next = k + CharacterLength(k, end);
+                if (next > limit)
+                    return next;
+            }
+            break;
+        }
+    }
+    return limit;
+}
+
 // The hourglass while the transfer runs; the pointer from before however it ends (a load
 // around the import keeps its own hourglass).
 class TBusyPointer
@@ -91,17 +122,7 @@ void TMainForm::SetEditorText(const char* Buffer, std::uint32_t Length)
     int insertionPoint = 0;
     while (p < end)
     {
-        const unsigned char* limit = p + std::min<size_t>(TransferPiece, end - p);
-        const unsigned char* q = p;
-        while (q < limit)
-        {
-            if (*q == '\r')
-                q += (q + 1 < end && q[1] == '\n') ? 2 : 1;
-            else if (*q < 0x80)
-                ++q;
-            else
-                q += CharacterLength(q, end);
-        }
+        const unsigned char* q = PieceEnd(p, end);
         const size_t size = static_cast<size_t>(q - p);
         // A short import would later be saved over the file as if it were the whole text.
         if (Editor->Import(reinterpret_cast<const char*>(p), size, insertionPoint) != size)
