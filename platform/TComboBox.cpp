@@ -124,7 +124,7 @@ struct TComboBoxImpl : TItemStrings::TView
 
     void ItemsCleared() override
     {
-        PendingFocus = false;
+        Focus.Cancel();
         if (List)
         {
             const QSignalBlocker blocker(List);
@@ -292,30 +292,13 @@ struct TComboBoxImpl : TItemStrings::TView
             Guarded([this, index] { Owner.OnItemSelect(&Owner, index); });
     }
 
-    void FocusFromCode(int index)
-    {
-        if (index < 0)
-        {
-            PendingFocus = false;
-            return;
-        }
-        if (!Owner.HandleAllocated())
-        {
-            PendingFocus = true;
-            return;
-        }
-        PendingFocus = false;
-        if (Owner.OnItemFocus)
-            Owner.OnItemFocus(&Owner, index);
-    }
-
     TComboBox& Owner;
     TItemStrings Items;
     TComboBoxWidget* Container;
     QPointer<QComboBox> Combo;
     QPointer<TComboEdit> Edit;
     QPointer<QListWidget> List;
-    bool PendingFocus = false;
+    TItemFocusRequest Focus;
 };
 
 TComboBox::TComboBox(TComponent* AOwner) : TControl(AOwner, new TComboBoxWidget())
@@ -398,7 +381,7 @@ void TComboBox::SetItemIndex(int value)
     if (value < -1 || value >= Items().Count())
         value = -1;
     FComboImpl->SelectSilently(value);
-    FComboImpl->FocusFromCode(value);
+    FComboImpl->Focus.Request(*this, value, OnItemFocus);
 }
 
 void TComboBox::BeginUpdate()
@@ -414,8 +397,7 @@ void TComboBox::EndUpdate()
 void TComboBox::SetupShow()
 {
     TControl::SetupShow();
-    if (FComboImpl->PendingFocus)
-        FComboImpl->FocusFromCode(GetItemIndex());
+    FComboImpl->Focus.Flush(*this, GetItemIndex(), OnItemFocus);
 }
 
 const TClassInfo& TComboBox::ClassInfo()

@@ -1,6 +1,7 @@
 #include "TItemStrings.h"
 
 #include "ClassRegistry.h"
+#include "TControl.h"
 
 void StringsFromResource(TStrings& strings, const TResourceValue& value)
 {
@@ -86,4 +87,17 @@ void TItemStrings::Put(int index, const std::string& text)
     TObject* object = FList.Objects(index);
     Delete(index);
     AddObject(text, object);
+}
+
+void TItemFocusRequest::Request(TControl& control, int index, const TItemEvent& onItemFocus)
+{
+    FPending = index >= 0 && !control.HandleAllocated();
+    if (index >= 0 && !FPending && onItemFocus)
+        onItemFocus(&control, index);
+}
+
+void TItemFocusRequest::Flush(TControl& control, int index, const TItemEvent& onItemFocus)
+{
+    if (FPending)
+        Request(control, index, onItemFocus);
 }

@@ -4,14 +4,32 @@
 // change is passed on to the control's window as it happens.
 
 #include "TStringList.h"
+#include "Types.h"
 
 #include <string>
+
+class TControl;
 
 struct TResourceValue;
 
 // A string list as a form resource holds it: a list of texts ('a' 'b' ...).
 void StringsFromResource(TStrings& strings, const TResourceValue& value);
 TResourceValue StringsToResource(const TStrings& strings);
+
+// An item selected from code: OnItemFocus fires at once when the control's window exists,
+// else when the control is set up for showing.
+class TItemFocusRequest
+{
+public:
+    void Request(TControl& control, int index, const TItemEvent& onItemFocus);
+    // From the control's SetupShow: fires the request still waiting, for the item now
+    // selected.
+    void Flush(TControl& control, int index, const TItemEvent& onItemFocus);
+    void Cancel() { FPending = false; }
+
+private:
+    bool FPending = false;
+};
 
 class TItemStrings : public TStrings
 {

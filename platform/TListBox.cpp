@@ -99,7 +99,7 @@ struct TListBoxImpl : TItemStrings::TView
     {
         const QSignalBlocker blocker(List);
         List->clear();
-        PendingFocus = false;
+        Focus.Cancel();
     }
 
     void ItemsUpdating(bool updating) override { List->setUpdatesEnabled(!updating); }
@@ -168,30 +168,12 @@ struct TListBoxImpl : TItemStrings::TView
         Canvas->GetBrush().SetBackgroundMix(TBackgroundMix::Opaque);
     }
 
-    // A selection from code fires at once when the window exists, else when it is set up.
-    void FocusFromCode(int index)
-    {
-        if (index < 0)
-        {
-            PendingFocus = false;
-            return;
-        }
-        if (!Owner.HandleAllocated())
-        {
-            PendingFocus = true;
-            return;
-        }
-        PendingFocus = false;
-        if (Owner.OnItemFocus)
-            Owner.OnItemFocus(&Owner, index);
-    }
-
     TListBox& Owner;
     TItemStrings Items;
     TListBoxWidget* List;
     TOwnerDrawDelegate Delegate;
     std::unique_ptr<TCanvas> Canvas;
-    bool PendingFocus = false;
+    TItemFocusRequest Focus;
     bool FailurePending = false;
 };
 
@@ -292,7 +274,7 @@ void TListBox::SetItemIndex(int value)
         else
             list->setCurrentRow(value, QItemSelectionModel::ClearAndSelect);
     }
-    FListImpl->FocusFromCode(value);
+    FListImpl->Focus.Request(*this, value, OnItemFocus);
 }
 
 int TListBox::GetTopIndex() const
@@ -429,8 +411,7 @@ int TListBox::ItemAtPos(int x, int y) const
 void TListBox::SetupShow()
 {
     TControl::SetupShow();
-    if (FListImpl->PendingFocus)
-        FListImpl->FocusFromCode(GetItemIndex());
+    FListImpl->Focus.Flush(*this, GetItemIndex(), OnItemFocus);
 }
 
 const TClassInfo& TListBox::ClassInfo()
