@@ -354,6 +354,12 @@ void TCanvas::Stroke(const std::vector<TPoint>& path, bool closed)
     if (closed && points.size() > 1 && points.back() == points.front())
         points.pop_back();
 
+    PaintPenPoints(points);
+}
+
+// Each point of an outline in the pen's width, skipping the gaps of its style.
+void TCanvas::PaintPenPoints(const std::vector<TPoint>& points)
+{
     TSpans spans;
     const int width = FPen.GetWidth();
     for (size_t i = 0; i < points.size(); ++i)
@@ -408,18 +414,7 @@ void TCanvas::Ellipse(int centerX, int centerY, int radiusX, int radiusY)
         if (points.empty() || (points.back() != point && points.front() != point))
             points.push_back(point);
     }
-    TSpans spans;
-    const int width = FPen.GetWidth();
-    for (size_t i = 0; i < points.size(); ++i)
-    {
-        if (!PatternOn(FPen.GetStyle(), static_cast<int>(i)))
-            continue;
-        if (width <= 1)
-            spans.AddPixel(points[i].X, points[i].Y);
-        else
-            spans.AddSquare(points[i].X, points[i].Y, width);
-    }
-    Apply(spans.ToRegion(), FPen.GetColor(), FPen.GetMode());
+    PaintPenPoints(points);
 }
 
 void TCanvas::Polygon(const std::vector<TPoint>& points)

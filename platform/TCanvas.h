@@ -155,6 +155,7 @@ public:
 private:
     void Apply(const QRegion& coverage, TColor color, TPenMode mode);
     void Stroke(const std::vector<TPoint>& path, bool closed);
+    void PaintPenPoints(const std::vector<TPoint>& points);
 
     std::unique_ptr<TCanvasImpl> FImpl;
     TPen FPen;

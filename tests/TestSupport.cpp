@@ -7,6 +7,18 @@
 #include <stdexcept>
 #include <vector>
 
+std::string Escaped(const std::string& text)
+{
+    static const char* digits = "0123456789ABCDEF";
+    std::string result = "\"";
+    for (unsigned char c : text)
+        if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\')
+            result += std::string("\\x") + digits[c >> 4] + digits[c & 15];
+        else
+            result += static_cast<char>(c);
+    return result + "\"";
+}
+
 std::string MakeTemporaryDirectory(const std::string& prefix)
 {
     std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "XXXXXX")).string();

@@ -4,6 +4,10 @@
 #include <optional>
 #include <string>
 
+// A text as a readable quoted literal for test listings: control and non-ASCII bytes,
+// quotes and backslashes as \xNN.
+std::string Escaped(const std::string& text);
+
 // A new, empty directory under the system's temporary directory.
 std::string MakeTemporaryDirectory(const std::string& prefix);
 

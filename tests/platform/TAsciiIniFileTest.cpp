@@ -22,17 +22,6 @@ namespace
 {
 const std::string Absent = "<absent>";
 
-std::string Escaped(const std::string& text)
-{
-    static const char* digits = "0123456789ABCDEF";
-    std::string result = "\"";
-    for (unsigned char c : text)
-        if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\')
-            result += std::string("\\x") + digits[c >> 4] + digits[c & 15];
-        else
-            result += static_cast<char>(c);
-    return result + "\"";
-}
 
 std::vector<std::string> Names(const TStrings& list)
 {

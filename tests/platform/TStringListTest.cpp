@@ -2,6 +2,8 @@
 #include "TList.h"
 #include "TStringList.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -22,18 +24,6 @@ class TMarker : public TObject
 {
 };
 
-// Readable parameter names in test listings: control and non-ASCII bytes as \xNN.
-std::string Escaped(const std::string& text)
-{
-    static const char* digits = "0123456789ABCDEF";
-    std::string result = "\"";
-    for (unsigned char c : text)
-        if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\')
-            result += std::string("\\x") + digits[c >> 4] + digits[c & 15];
-        else
-            result += static_cast<char>(c);
-    return result + "\"";
-}
 } // namespace
 
 struct CompareCase

@@ -1,6 +1,8 @@
 #include "KIPStringUtility.h"
 #include "PChar.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,21 +10,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-namespace
-{
-std::string Escaped(const std::string& text)
-{
-    static const char* digits = "0123456789ABCDEF";
-    std::string result = "\"";
-    for (unsigned char c : text)
-        if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\')
-            result += std::string("\\x") + digits[c >> 4] + digits[c & 15];
-        else
-            result += static_cast<char>(c);
-    return result + "\"";
-}
-} // namespace
 
 // GetNextQuotedValue
 
