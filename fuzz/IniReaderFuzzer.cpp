@@ -4,46 +4,15 @@
 #include "TAsciiIniFile.h"
 #include "TStringList.h"
 
+#include "FuzzSupport.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/mman.h>
-#include <unistd.h>
 
 namespace
 {
-// The reader opens files by name; a memory file keeps the disk out of the loop.
-class TMemoryFile
-{
-public:
-    TMemoryFile() : FFd(memfd_create("ini-fuzz", 0)), FName("/proc/self/fd/" + std::to_string(FFd))
-    {
-        if (FFd < 0)
-            std::abort();
-    }
-    const std::string& Name() const { return FName; }
-    void SetContent(const std::string& bytes)
-    {
-        if (ftruncate(FFd, 0) != 0 ||
-            pwrite(FFd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()))
-            std::abort();
-    }
-
-private:
-    int FFd;
-    std::string FName;
-};
-
-void Check(bool condition, const char* what)
-{
-    if (!condition)
-    {
-        std::fprintf(stderr, "check failed: %s\n", what);
-        std::abort();
-    }
-}
-
 std::string Reload(TMemoryFile& file, const std::string& bytes)
 {
     file.SetContent(bytes);
@@ -54,7 +23,7 @@ std::string Reload(TMemoryFile& file, const std::string& bytes)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
-    static TMemoryFile file;
+    static TMemoryFile file("ini-fuzz");
     const std::string input(reinterpret_cast<const char*>(data), size);
     file.SetContent(input);
 

@@ -4,47 +4,16 @@
 #include "KIPLanguageUnit.h"
 #include "TStringList.h"
 
+#include "FuzzSupport.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/mman.h>
-#include <unistd.h>
 #include <vector>
 
 namespace
 {
-// The reader opens files by name; a memory file keeps the disk out of the loop.
-class TMemoryFile
-{
-public:
-    TMemoryFile() : FFd(memfd_create("lng-fuzz", 0)), FName("/proc/self/fd/" + std::to_string(FFd))
-    {
-        if (FFd < 0)
-            std::abort();
-    }
-    const std::string& Name() const { return FName; }
-    void SetContent(const std::string& bytes)
-    {
-        if (ftruncate(FFd, 0) != 0 ||
-            pwrite(FFd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()))
-            std::abort();
-    }
-
-private:
-    int FFd;
-    std::string FName;
-};
-
-void Check(bool condition, const char* what)
-{
-    if (!condition)
-    {
-        std::fprintf(stderr, "check failed: %s\n", what);
-        std::abort();
-    }
-}
-
 std::string Value(const TLanguageFile& language, int index)
 {
     return static_cast<const TLanguageItem*>(language.Items.Objects(index))->Value;
@@ -61,7 +30,7 @@ std::string LowerCase(std::string text)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
-    static TMemoryFile file;
+    static TMemoryFile file("lng-fuzz");
     file.SetContent(std::string(reinterpret_cast<const char*>(data), size));
 
     TLanguageFile language(file.Name());
