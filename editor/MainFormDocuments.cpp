@@ -30,19 +30,6 @@ std::string DirectoryOf(const std::string& name)
     const size_t slash = name.rfind('/');
     return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
 }
-
-// The hourglass while a load works; the normal pointer before any box or dialog and
-// however the load ends.
-class TBusyPointer
-{
-public:
-    TBusyPointer() { Show(); }
-    ~TBusyPointer() { Hide(); }
-    TBusyPointer(const TBusyPointer&) = delete;
-    TBusyPointer& operator=(const TBusyPointer&) = delete;
-    void Show() { Screen->SetCursor(crHourGlass); }
-    void Hide() { Screen->SetCursor(crDefault); }
-};
 } // namespace
 
 bool TMainForm::NewDocument()

@@ -65,19 +65,6 @@ const unsigned char* PieceEnd(const unsigned char* p, const unsigned char* end)
     return limit;
 }
 
-// The hourglass while the transfer runs; the pointer from before however it ends (a load
-// around the import keeps its own hourglass).
-class TBusyPointer
-{
-public:
-    TBusyPointer() : FPrevious(Screen->GetCursor()) { Screen->SetCursor(crHourGlass); }
-    ~TBusyPointer() { Screen->SetCursor(FPrevious); }
-    TBusyPointer(const TBusyPointer&) = delete;
-    TBusyPointer& operator=(const TBusyPointer&) = delete;
-
-private:
-    TCursor FPrevious;
-};
 } // namespace
 
 TMemoFormat ImportExportFormat(std::int32_t Style)

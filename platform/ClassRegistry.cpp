@@ -249,8 +249,3 @@ const TClassInfo* ClassInfoOf(const TComponent* component)
     return it == ClassesByType().end() ? nullptr : it->second;
 }
 
-std::string ClassNameOf(const TComponent* component)
-{
-    const TClassInfo* info = ClassInfoOf(component);
-    return info ? info->Name() : std::string("TComponent");
-}

@@ -250,5 +250,3 @@ void RegisterClass(const TClassInfo& info);
 const TClassInfo* FindClass(const std::string& name);
 // The description of an object's own class (registered or described), or nullptr.
 const TClassInfo* ClassInfoOf(const TComponent* component);
-// The name of an object's class: its description's, else "TComponent".
-std::string ClassNameOf(const TComponent* component);

@@ -593,11 +593,6 @@ void RegisterFormResource(const std::string& name, const char* text, size_t leng
     Resources()[name] = std::string(text, length);
 }
 
-bool FormResourceExists(const std::string& name)
-{
-    return Resources().count(name) != 0;
-}
-
 const std::string& FormResourceText(const std::string& name)
 {
     auto it = Resources().find(name);

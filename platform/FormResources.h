@@ -30,7 +30,6 @@
 
 // Makes a resource known under a name (the form's name, e.g. "MainForm").
 void RegisterFormResource(const std::string& name, const char* text, size_t length);
-bool FormResourceExists(const std::string& name);
 const std::string& FormResourceText(const std::string& name);
 
 // Reads the named resource into an existing root component (a form): its properties,

@@ -57,7 +57,6 @@ public:
     void HelpContents();
     void HelpContext(int context);
     bool HelpConnected() const { return FHelpWindow != nullptr; }
-    THelpWindow* GetHelpWindow() const { return FHelpWindow; }
 
     const std::string& GetTitle() const { return FTitle; }
     void SetTitle(const std::string& value) { FTitle = value; }

@@ -191,7 +191,6 @@ protected:
     // After the font changed: the event.
     virtual void FontChanged();
     virtual void ApplyColors();
-    void SetDefaultHandlingRan() { FDefaultHandlingRan = true; }
     // Records a geometry the window already has (the user moved or sized a frame).
     void SetWindowPosQuiet(int left, int bottom, int width, int height)
     {

@@ -41,3 +41,19 @@ private:
 };
 
 extern TScreen* Screen;
+
+// The hourglass while long work runs: shown for as long as the object lives (Hide before a
+// box or dialog, Show again after); the pointer it found comes back at the end.
+class TBusyPointer
+{
+public:
+    TBusyPointer() : FPrevious(Screen->GetCursor()) { Show(); }
+    ~TBusyPointer() { Hide(); }
+    TBusyPointer(const TBusyPointer&) = delete;
+    TBusyPointer& operator=(const TBusyPointer&) = delete;
+    void Show() { Screen->SetCursor(crHourGlass); }
+    void Hide() { Screen->SetCursor(FPrevious); }
+
+private:
+    TCursor FPrevious;
+};
