@@ -29,6 +29,7 @@ void TMainForm::CreateEditor()
     Editor->SetReadOnly(ReadOnly);
     Editor->SetPopupMenu(EditPopupMenu);
     Editor->SetParent(this);
+    NameEditor();
     Editor->SetFont(EditorFont);
     Editor->SetPenColor(TextColor);
     Editor->SetColor(BackgroundColor);

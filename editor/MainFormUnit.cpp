@@ -279,6 +279,13 @@ void TMainForm::OnLanguageEvent(TLanguageFile* Language, bool Apply)
 void TMainForm::UpdateTitle()
 {
     SetCaption(AppTitle + "-" + (FileName.empty() ? UntitledTitle : FileName));
+    NameEditor();
+}
+
+void TMainForm::NameEditor()
+{
+    if (Editor)
+        Editor->SetAccessibleName(FileName.empty() ? "Text" : FileName);
 }
 
 void TMainForm::SetStatusMessage(const std::string& Text)

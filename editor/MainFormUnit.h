@@ -192,6 +192,8 @@ public:
     // The window.
     void OnLanguageEvent(TLanguageFile* Language, bool Apply);
     void UpdateTitle();
+    // Assistive tools read the editing control by the document's name.
+    void NameEditor();
     void SetStatusMessage(const std::string& Text);
     void ApplicationOnHint(TObject* Sender);
     void UpdateInsertStatus();

@@ -372,6 +372,16 @@ void TControl::SetTabStop(bool value)
         widget->setFocusPolicy(Qt::ClickFocus);
 }
 
+std::string TControl::GetAccessibleName() const
+{
+    return FromQString(Widget()->accessibleName());
+}
+
+void TControl::SetAccessibleName(const std::string& value)
+{
+    Widget()->setAccessibleName(ToQString(value));
+}
+
 void TControl::SetHint(const std::string& value)
 {
     FHint = value;

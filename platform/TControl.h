@@ -91,6 +91,10 @@ public:
     bool GetTabStop() const { return FTabStop; }
     void SetTabStop(bool value);
 
+    // The name an assistive tool reads for the control.
+    std::string GetAccessibleName() const;
+    void SetAccessibleName(const std::string& value);
+
     const std::string& GetHint() const { return FHint; }
     void SetHint(const std::string& value);
     bool GetShowHint() const { return FShowHint; }

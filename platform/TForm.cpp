@@ -7,6 +7,7 @@
 #include "TButton.h"
 #include "TMainMenu.h"
 #include "TScreen.h"
+#include "TWindowAccessible.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -62,6 +63,7 @@ void ApplyTabOrder(TControl* container)
 
 TForm::TForm(TComponent* AOwner) : TControl(AOwner), FFormImpl(std::make_unique<TFormImpl>())
 {
+    InstallWindowAccessibility();
     QWidget* window = Widget();
     window->setWindowFlags(Qt::Window);
     window->setAttribute(Qt::WA_DeleteOnClose, false);

@@ -501,6 +501,10 @@ struct TMemoPrivate
         CompletePending();
         for (const auto& change : ToolChanges)
             NotifyMemoTextChanged(Edit, change.Offset, change.Text, change.Inserted);
+        // A change moves the caret too, and a tool that heard only of the text would keep
+        // the old one.
+        if (!ToolChanges.empty())
+            NotifyMemoCursorMoved(Edit);
         ToolChanges.clear();
         if (!Dirty)
             return;

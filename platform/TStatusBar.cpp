@@ -2,6 +2,7 @@
 
 #include "ClassRegistry.h"
 #include "QtBridge.h"
+#include "TWindowAccessible.h"
 
 #include <QPainter>
 #include <QWidget>
@@ -89,6 +90,7 @@ void TStatusPanel::SetText(const std::string& value)
 {
     FText = value;
     FBar.Repaint();
+    FBar.PanelTextChanged(*this);
 }
 
 void TStatusPanel::SetWidth(int value)
@@ -112,6 +114,7 @@ void TStatusPanel::SetBevel(TStatusPanelBevel value)
 TStatusBar::TStatusBar(TComponent* AOwner) : TControl(AOwner, new TStatusBarWidget())
 {
     static_cast<TStatusBarWidget*>(Widget())->Bar = this;
+    InstallWindowAccessibility();
     SetColor(clDlgWindow);
     SetWindowPos(0, 0, 200, 21);
     SetAlign(TAlign::Bottom);
@@ -155,6 +158,13 @@ TRect TStatusBar::PanelRect(int index) const
     for (int i = 0; i < index; ++i)
         left += FPanels[static_cast<size_t>(i)]->GetWidth() + FSpacing;
     return TRect{left, 0, left + panel->GetWidth() - 1, GetHeight() - 1};
+}
+
+void TStatusBar::PanelTextChanged(const TStatusPanel& panel)
+{
+    for (size_t i = 0; i < FPanels.size(); ++i)
+        if (FPanels[i].get() == &panel)
+            NotifyStatusPanelChanged(Widget(), static_cast<int>(i));
 }
 
 void TStatusBar::Repaint()

@@ -63,6 +63,9 @@ public:
     void Repaint();
 
 private:
+    friend class TStatusPanel;
+    void PanelTextChanged(const TStatusPanel& panel);
+
     std::vector<std::unique_ptr<TStatusPanel>> FPanels;
     int FSpacing = 3;
 };

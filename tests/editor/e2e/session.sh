@@ -1,0 +1,91 @@
+# Shared by the end-to-end scripts: a private session for the real editor. Source it after
+# setting `needed` to the commands the script cannot do without; it skips (exit 77) when one
+# is missing. It gives a fresh home and settings, ends what the script started (by process
+# id, newest first) and removes its files at exit.
+#   start_display      a private X server (DISPLAY set)
+#   start_window_manager
+#   start_qe ARGS...   the editor; sets qe_pid and window (its main window's id)
+#   wait_for CMD...    up to about ten seconds for CMD to succeed
+#   fail TEXT          reports, shows the logs, exits 1
+
+for tool in "${needed[@]}"; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "SKIP: $tool is not installed"
+        exit 77
+    fi
+done
+
+work=$(mktemp -d)
+pids=()
+
+cleanup() {
+    local i
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        if kill -0 "${pids[i]}" 2>/dev/null; then
+            kill "${pids[i]}" 2>/dev/null
+            wait "${pids[i]}" 2>/dev/null
+        fi
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    local log
+    for log in "$work"/*.log; do
+        [ -s "$log" ] && { echo "--- $(basename "$log"):"; tail -n 40 "$log"; }
+    done
+    exit 1
+}
+
+wait_for() {
+    local tries=0
+    until "$@"; do
+        tries=$((tries + 1))
+        [ "$tries" -ge 100 ] && return 1
+        sleep 0.1
+    done
+}
+
+export HOME="$work/home"
+export XDG_CONFIG_HOME="$HOME/.config"
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset USER_INI LANG LC_ALL OSDIR ULSPATH HELP BOOKSHELF KIP_OVERRIDE_FONT_NAME \
+    KIP_OVERRIDE_FONT_SIZE WAYLAND_DISPLAY QT_IM_MODULE XMODIFIERS
+export QT_QPA_PLATFORM=xcb
+cd "$work" || fail "cannot enter $work"
+
+start_display() {
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" \
+        >"$work/xvfb.log" 2>&1 &
+    pids+=($!)
+    display_known() { [ -s "$work/display" ]; }
+    wait_for display_known || fail "Xvfb did not start"
+    export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+}
+
+start_window_manager() {
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    pids+=($!)
+    # The manager has taken the screen once it owns the window-manager selection.
+    managed() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+    wait_for managed || fail "openbox did not start"
+}
+
+start_qe() {
+    "$qe" "$@" >"$work/qe.log" 2>&1 &
+    qe_pid=$!
+    pids+=("$qe_pid")
+    window=
+    find_window() {
+        window=$(xdotool search --onlyvisible --pid "$qe_pid" --name '^Text Editor-' \
+            2>/dev/null | head -n 1)
+        [ -n "$window" ]
+    }
+    wait_for find_window || fail "the editor's window did not appear"
+    xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+    sleep 0.3
+}
