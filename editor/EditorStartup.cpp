@@ -1,5 +1,6 @@
 #include "EditorStartup.h"
 
+#include "CustomHeaderControl.h"
 #include "CustomMemo.h"
 #include "FindFormUnit.h"
 #include "KIPDialogs.h"
@@ -48,5 +49,6 @@ void InitializeEditorUnits()
     SaveQueryFormUnitInitialization();
     QEPrintDialogUnitInitialization();
     FindFormUnitInitialization();
+    CustomHeaderControlInitialization();
     MainFormUnitInitialization();
 }

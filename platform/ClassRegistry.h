@@ -66,12 +66,17 @@ public:
                        std::function<void(TComponent*)> resolve) = 0;
 };
 
+class TClassInfo;
+
 struct TPropertyInfo
 {
     std::string Name;
     std::function<void(TComponent*, const TResourceValue&, TResourceContext&)> Set;
     // The value to write; std::nullopt when there is nothing to store.
     std::function<std::optional<TResourceValue>(TComponent*)> Get;
+    // Object properties only: the class the property is declared with, and its object now.
+    const TClassInfo* ObjectClass = nullptr;
+    std::function<TObject*(TComponent*)> GetObject;
 };
 
 struct TEventInfo
@@ -202,13 +207,33 @@ public:
         return std::move(*this);
     }
 
+    // An object the component holds (a collection, say), declared as of class declared. A
+    // designer edits it in place; a resource never stores it, and one that sets it is in error.
+    template <class T, class R>
+    TClassInfo&& ObjectProperty(std::string name, R* (T::*getter)(), const TClassInfo& declared) &&
+    {
+        TPropertyInfo p;
+        p.Name = name;
+        p.Set = [name](TComponent*, const TResourceValue&, TResourceContext&)
+        { throw Exception("the object property " + name + " is not read from a resource"); };
+        p.Get = [](TComponent*) -> std::optional<TResourceValue> { return std::nullopt; };
+        p.ObjectClass = &declared;
+        p.GetObject = [getter](TComponent* c) -> TObject* { return (static_cast<T*>(c)->*getter)(); };
+        FProperties.push_back(std::move(p));
+        return std::move(*this);
+    }
+
     // Anything else: a setter and a getter on resource values directly.
     TClassInfo&& CustomProperty(
         std::string name,
         std::function<void(TComponent*, const TResourceValue&, TResourceContext&)> set,
         std::function<std::optional<TResourceValue>(TComponent*)> get) &&
     {
-        FProperties.push_back(TPropertyInfo{std::move(name), std::move(set), std::move(get)});
+        TPropertyInfo p;
+        p.Name = std::move(name);
+        p.Set = std::move(set);
+        p.Get = std::move(get);
+        FProperties.push_back(std::move(p));
         return std::move(*this);
     }
 

@@ -341,3 +341,16 @@ QCursor ScreenCursorAt(TCursor cursor)
         return ScreenCursors[static_cast<size_t>(cursor - 1)];
     return QCursor(Qt::ArrowCursor);
 }
+
+TCursor ScreenCursorOf(const QCursor& cursor)
+{
+    switch (cursor.shape())
+    {
+    case Qt::WaitCursor:
+        return crHourGlass;
+    case Qt::SplitHCursor:
+        return crSize;
+    default:
+        return crDefault;
+    }
+}

@@ -58,4 +58,6 @@ void AttachControlFilter(TControl* control, QWidget* widget);
 // The screen's cursor list: pointers added by the program, by index.
 int AddScreenCursor(const QCursor& cursor);
 QCursor ScreenCursorAt(TCursor cursor);
+// The platform's number of a pointer shape (a bitmap pointer not in the list: crDefault).
+TCursor ScreenCursorOf(const QCursor& cursor);
 void PostControlMessage(QWidget* widget, const TMessage& message);

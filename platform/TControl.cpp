@@ -341,6 +341,19 @@ void TControl::SetCursor(TCursor value)
         Widget()->setCursor(ScreenCursorAt(value));
 }
 
+void TControl::SetShownPointer(TCursor value)
+{
+    if (value == crDefault)
+        SetCursor(FCursor);
+    else
+        Widget()->setCursor(ScreenCursorAt(value));
+}
+
+TCursor TControl::GetShownPointer() const
+{
+    return ScreenCursorOf(Widget()->cursor());
+}
+
 void TControl::SetPopupMenu(TPopupMenu* menu)
 {
     if (FPopupMenu)

@@ -130,6 +130,11 @@ public:
     bool GetMouseCapture() const;
     void SetMouseCapture(bool value);
 
+    // A pointer shown over the control now (a size pointer while hovering over an edge, say),
+    // Cursor unchanged; crDefault shows Cursor again. Read back from the window's pointer.
+    void SetShownPointer(TCursor value);
+    TCursor GetShownPointer() const;
+
     // Posts a message to this control: handled after the current event, in posting order,
     // also inside a nested modal loop.
     void PostMsg(std::uint32_t msg, std::uint32_t param1 = 0, std::uint32_t param2 = 0);
@@ -190,6 +195,9 @@ protected:
     virtual void MouseMove(TShiftState Shift, int X, int Y);
     virtual void MouseDblClick(TMouseButton Button, TShiftState Shift, int X, int Y);
     virtual void Resize();
+    // Inside a mouse virtual: the event is handled here; neither the platform's default
+    // handling nor the parent window sees it.
+    void SetMouseHandled() { FDefaultHandlingRan = false; }
     // Messages without a handler of their own.
     virtual void DefaultHandler(TMessage& message);
     // After the font changed: the event.

@@ -110,6 +110,11 @@ void TCustomControl::Redraw(const TRect& rect)
     GetCanvas()->FillRect(rect, BackgroundColor());
 }
 
+void TCustomControl::Paint(const TRect& rect)
+{
+    Redraw(rect);
+}
+
 void TCustomControl::Invalidate()
 {
     QWidget* widget = Widget();
@@ -164,7 +169,7 @@ void TCustomControl::PaintArea(const QRegion& area)
         impl.Painting = true;
         try
         {
-            Redraw(rect);
+            Paint(rect);
         }
         catch (...)
         {

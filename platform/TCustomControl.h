@@ -38,6 +38,11 @@ public:
     // Color, or the parent's background with ParentColor set.
     TColor BackgroundColor() const;
 
+protected:
+    // Paints an area the window asks for: Redraw. A control that keeps a mark over whatever
+    // Redraw paints (a drag line, say) draws it here after the inherited call.
+    virtual void Paint(const TRect& rect);
+
 private:
     friend class TCustomControlWidget;
     void PaintArea(const QRegion& area);

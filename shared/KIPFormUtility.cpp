@@ -197,6 +197,16 @@ void ScaleFormToFont(TForm* Form, int DesignWidth, int DesignHeight)
     ScaleControl(Form, false, sx, sy);
 }
 
+namespace
+{
+TScaleControlRule ControlsScaleRule = nullptr;
+} // namespace
+
+void SetScaleControlRule(TScaleControlRule rule)
+{
+    ControlsScaleRule = rule;
+}
+
 void ScaleControl(TControl* Control, bool ScalePosition, double Sx, double Sy)
 {
     bool scaleWidth = true;
@@ -217,6 +227,8 @@ void ScaleControl(TControl* Control, bool ScalePosition, double Sx, double Sy)
                               Control->GetWidth(), Control->GetHeight());
     if (auto* notebook = dynamic_cast<TTabbedNotebook*>(Control))
         notebook->SetTabHeight(Round(notebook->GetTabHeight() * Sy));
+    if (ControlsScaleRule)
+        ControlsScaleRule(Control, Sx, Sy);
     if (Control->IsInternalPart())
         return;
     if (Control->AcceptsChildren())

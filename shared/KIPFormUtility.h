@@ -23,6 +23,11 @@ void ApplyFormPlacement(TForm* Form, int X, int Y, int Width, int Height, bool M
 void ScaleFormToFont(TForm* Form, int DesignWidth, int DesignHeight);
 void ScaleControl(TControl* Control, bool ScalePosition, double Sx, double Sy);
 void ScaleChildControls(TControl* Control, double Sx, double Sy);
+// The rule for a control class of the controls library, which lies above this one (the
+// multi-column list box's header height): its unit fills the slot at initialisation.
+// ScaleControl runs it after the tabbed-notebook rule, before the internal-part stop.
+using TScaleControlRule = void (*)(TControl* Control, double Sx, double Sy);
+void SetScaleControlRule(TScaleControlRule rule);
 // Shrinking as it is; enlargements below 1.2 ignored; 0.2 off larger ones.
 double DampScaleFactor(double X);
 

@@ -132,41 +132,22 @@ void DestroyLanguageCallbacks()
 
 namespace
 {
-// The texts of one component, each looked up under the component's key prefix.
-class TComponentTexts
-{
-public:
-    TComponentTexts(TLanguageFile& language, std::string keyPrefix, bool apply)
-        : FLanguage(language), FKeyPrefix(std::move(keyPrefix)), FApply(apply)
-    {
-    }
-
-    TLanguageFile& Language() const { return FLanguage; }
-    const std::string& KeyPrefix() const { return FKeyPrefix; }
-    bool Apply() const { return FApply; }
-
-    // set receives the translation when the text is to change.
-    template <class TSet>
-    void Text(const std::string& itemName, const std::string& currentText, TSet set)
-    {
-        std::string text;
-        if (FLanguage.LookupComponentItem(FKeyPrefix + itemName, currentText, FApply, text))
-            set(text);
-    }
-
-private:
-    TLanguageFile& FLanguage;
-    std::string FKeyPrefix;
-    bool FApply;
-};
-
 // A class of component and the texts it carries. The first row whose class the component
 // is an instance of decides.
 struct TWalkerRow
 {
-    bool (*Matches)(const TComponent* component);
-    void (*Walk)(TComponent* component, TComponentTexts& texts);
+    TWalkerMatch Matches;
+    TWalkerTexts Walk;
+    // A row that a unit of the controls library fills (Matches and Walk unused here).
+    const TWalkerRow* Slot = nullptr;
 };
+
+TWalkerRow SlotRows[2] = {};
+
+constexpr TWalkerRow SlotRow(TWalkerSlot slot)
+{
+    return {nullptr, nullptr, &SlotRows[static_cast<int>(slot)]};
+}
 
 template <class T, void (*WalkTexts)(T&, TComponentTexts&)> constexpr TWalkerRow Row()
 {
@@ -243,9 +224,6 @@ void WalkForm(TForm& form, TComponentTexts& texts)
         texts.Language().WalkComponent(form.Components(i), texts.KeyPrefix(), texts.Apply());
 }
 
-// The cool bar's sections ("Item" + i) go between the check box and the group box, and the
-// multi-column list box's columns ("Column" + i) after the group box, once those controls
-// exist.
 const TWalkerRow WalkerRows[] = {
     Row<TMenuItem, WalkMenuItem>(),
     Row<TButton, WalkCaptionAndHint<TButton>>(),
@@ -256,7 +234,9 @@ const TWalkerRow WalkerRows[] = {
     Row<TForm, WalkForm>(),
     Row<TRadioButton, WalkCaptionAndHint<TRadioButton>>(),
     Row<TCheckBox, WalkCaptionAndHint<TCheckBox>>(),
+    SlotRow(TWalkerSlot::CoolBar),
     Row<TGroupBox, WalkCaptionAndHint<TGroupBox>>(),
+    SlotRow(TWalkerSlot::MultiColumnListBox),
     Row<TSystemOpenDialog, WalkFileDialog<TSystemOpenDialog>>(),
     Row<TSystemSaveDialog, WalkFileDialog<TSystemSaveDialog>>(),
 };
@@ -271,12 +251,20 @@ void TLanguageFile::TranslateComponent(TComponent* component, bool apply)
 void TLanguageFile::WalkComponent(TComponent* component, const std::string& keyPrefix, bool apply)
 {
     TComponentTexts texts(*this, keyPrefix + component->GetName() + ".", apply);
-    for (const TWalkerRow& row : WalkerRows)
-        if (row.Matches(component))
+    for (const TWalkerRow& entry : WalkerRows)
+    {
+        const TWalkerRow& row = entry.Slot ? *entry.Slot : entry;
+        if (row.Matches && row.Matches(component))
         {
             row.Walk(component, texts);
             return;
         }
+    }
+}
+
+void SetWalkerSlot(TWalkerSlot slot, TWalkerMatch matches, TWalkerTexts walk)
+{
+    SlotRows[static_cast<int>(slot)] = {matches, walk};
 }
 
 bool TLanguageFile::LookupComponentItem(const std::string& itemName, const std::string& currentText,

@@ -164,3 +164,44 @@ void LoadLanguage(const std::string& fileName);
 // Rewrites the language's file: StartRewrite, every callback in registration order with the
 // language and apply false, FinishRewrite. The current language is not touched.
 void UpdateLanguageFile(TLanguageFile& language);
+
+// The texts of one component for the walker, each looked up under the component's key prefix.
+class TComponentTexts
+{
+public:
+    TComponentTexts(TLanguageFile& language, std::string keyPrefix, bool apply)
+        : FLanguage(language), FKeyPrefix(std::move(keyPrefix)), FApply(apply)
+    {
+    }
+
+    TLanguageFile& Language() const { return FLanguage; }
+    const std::string& KeyPrefix() const { return FKeyPrefix; }
+    bool Apply() const { return FApply; }
+
+    // set receives the translation when the text is to change.
+    template <class TSet>
+    void Text(const std::string& itemName, const std::string& currentText, TSet set)
+    {
+        std::string text;
+        if (FLanguage.LookupComponentItem(FKeyPrefix + itemName, currentText, FApply, text))
+            set(text);
+    }
+
+private:
+    TLanguageFile& FLanguage;
+    std::string FKeyPrefix;
+    bool FApply;
+};
+
+// Walker rows for controls of the controls library, which lies above this one: each of its
+// units fills its row at initialisation; an empty row matches nothing. Each keeps its place
+// in the walker's order: the cool bar's after the check box, the multi-column list box's
+// after the group box.
+enum class TWalkerSlot
+{
+    CoolBar,
+    MultiColumnListBox
+};
+using TWalkerMatch = bool (*)(const TComponent* component);
+using TWalkerTexts = void (*)(TComponent* component, TComponentTexts& texts);
+void SetWalkerSlot(TWalkerSlot slot, TWalkerMatch matches, TWalkerTexts walk);

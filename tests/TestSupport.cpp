@@ -83,6 +83,8 @@ TTemporaryDirectory::~TTemporaryDirectory()
 #include <QKeySequence>
 #include <QTest>
 #include <QTimer>
+#include <QWidget>
+#include <QWindow>
 
 void QueueAction(std::function<void()> action)
 {
@@ -131,6 +133,73 @@ void SendKey(TControl* control, const std::string& key)
         throw std::runtime_error("unknown key " + key);
     const QKeyCombination combination = sequence[0];
     QTest::keyClick(target, combination.key(), combination.keyboardModifiers());
+}
+
+namespace
+{
+Qt::MouseButton QtButton(TMouseButton button)
+{
+    switch (button)
+    {
+    case TMouseButton::Right:
+        return Qt::RightButton;
+    case TMouseButton::Middle:
+        return Qt::MiddleButton;
+    default:
+        return Qt::LeftButton;
+    }
+}
+
+Qt::KeyboardModifiers QtModifiers(TShiftState shift)
+{
+    Qt::KeyboardModifiers modifiers;
+    if (shift & ssShift)
+        modifiers |= Qt::ShiftModifier;
+    if (shift & ssCtrl)
+        modifiers |= Qt::ControlModifier;
+    if (shift & ssAlt)
+        modifiers |= Qt::AltModifier;
+    return modifiers;
+}
+
+// The top-level window and the point in it.
+QWindow* WindowAt(TControl* control, int x, int y, QPoint& point)
+{
+    QWidget* widget = control->Widget();
+    QWidget* window = widget->window();
+    point = widget->mapTo(window, QPoint(x, control->GetHeight() - 1 - y));
+    if (!window->windowHandle())
+        throw std::runtime_error("the control's window is not shown");
+    return window->windowHandle();
+}
+} // namespace
+
+void MousePress(TControl* control, int x, int y, TMouseButton button, TShiftState shift)
+{
+    QPoint point;
+    QWindow* window = WindowAt(control, x, y, point);
+    QTest::mousePress(window, QtButton(button), QtModifiers(shift), point);
+}
+
+void MouseRelease(TControl* control, int x, int y, TMouseButton button, TShiftState shift)
+{
+    QPoint point;
+    QWindow* window = WindowAt(control, x, y, point);
+    QTest::mouseRelease(window, QtButton(button), QtModifiers(shift), point);
+}
+
+void MouseMove(TControl* control, int x, int y)
+{
+    QPoint point;
+    QWindow* window = WindowAt(control, x, y, point);
+    QTest::mouseMove(window, point);
+}
+
+void MouseDoubleClick(TControl* control, int x, int y, TMouseButton button)
+{
+    QPoint point;
+    QWindow* window = WindowAt(control, x, y, point);
+    QTest::mouseDClick(window, QtButton(button), Qt::KeyboardModifiers(), point);
 }
 
 void ProcessPendingEvents()

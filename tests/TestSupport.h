@@ -43,6 +43,8 @@ private:
     std::string FPath;
 };
 
+#include "Types.h"
+
 #include <functional>
 
 class TControl;
@@ -60,5 +62,15 @@ TForm* ActiveModalForm();
 // "Home", "End", "Left", "Right", "Up", "Down", or a single character; modifiers in front:
 // "Ctrl+A", "Shift+Insert", "Alt+F4".
 void SendKey(TControl* control, const std::string& key);
+// Mouse input at (x, y) in the control's coordinates (from its lower-left corner), sent as the
+// window system sends it: to the top-level window, so that capture, enter and leave, and the
+// buttons held behave as they do for a user. MouseDoubleClick is a press, a release, a
+// double click and a release.
+void MousePress(TControl* control, int x, int y, TMouseButton button = TMouseButton::Left,
+                TShiftState shift = 0);
+void MouseRelease(TControl* control, int x, int y, TMouseButton button = TMouseButton::Left,
+                  TShiftState shift = 0);
+void MouseMove(TControl* control, int x, int y);
+void MouseDoubleClick(TControl* control, int x, int y, TMouseButton button = TMouseButton::Left);
 // Lets every pending event run.
 void ProcessPendingEvents();

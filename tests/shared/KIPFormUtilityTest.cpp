@@ -16,6 +16,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 TEST(DampScaleFactor, ShrinksAsItIsAndDampsEnlargements)
 {
@@ -237,4 +239,35 @@ TEST(FormPlacement, AMaximisedFormSavesItsRestoreRectangle)
     EXPECT_EQ(form.GetWidth(), 310);
     EXPECT_EQ(form.GetHeight(), 210);
     form.Hide();
+}
+
+namespace
+{
+std::vector<std::string> ScaledByRule;
+
+void RecordingRule(TControl* control, double sx, double sy)
+{
+    ScaledByRule.push_back(control->GetName() + " " + std::to_string(control->GetWidth()) + " " +
+                           std::to_string(sx) + " " + std::to_string(sy));
+}
+} // namespace
+
+TEST(ScaleControl, TheControlsLibrarysRuleRunsAfterTheSizeAndBeforeTheInternalPartStop)
+{
+    TForm form(nullptr);
+    auto* outer = new TButton(&form);
+    outer->SetName("Outer");
+    outer->SetParent(&form);
+    outer->SetWindowPos(0, 0, 50, 20);
+    outer->SetInternalPart(true);
+
+    ScaledByRule.clear();
+    ScaleControl(outer, true, 2.0, 1.5);
+    EXPECT_TRUE(ScaledByRule.empty()) << "an empty slot runs nothing";
+
+    SetScaleControlRule(&RecordingRule);
+    ScaleControl(outer, true, 2.0, 1.5);
+    SetScaleControlRule(nullptr);
+    EXPECT_EQ(ScaledByRule, std::vector<std::string>{"Outer 200 2.000000 1.500000"})
+        << "the rule sees the scaled size, also on an internal part";
 }

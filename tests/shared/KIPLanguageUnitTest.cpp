@@ -1431,3 +1431,92 @@ TEST(LanguageBackup, FailuresRaiseTheirMessagesAndLeaveTheFileUntouched)
         }
     }
 }
+
+namespace
+{
+// Stand-ins for the controls library's classes: one derives from a class whose row comes
+// before the cool bar's slot, one from a class whose row comes after it.
+class TSlotCheckBox : public TCheckBox
+{
+public:
+    using TCheckBox::TCheckBox;
+};
+class TSlotGroupBox : public TGroupBox
+{
+public:
+    using TGroupBox::TGroupBox;
+};
+
+template <class T> bool IsSlotClass(const TComponent* component)
+{
+    return Is<T>(component);
+}
+
+void WalkSlotItems(TComponent* component, TComponentTexts& texts)
+{
+    auto* control = static_cast<TControl*>(component);
+    texts.Text("Item0", control->GetHint(), [&](const std::string& text) { control->SetHint(text); });
+}
+
+// Empties the slots again whatever the test did.
+struct TWalkerSlots
+{
+    ~TWalkerSlots()
+    {
+        SetWalkerSlot(TWalkerSlot::CoolBar, nullptr, nullptr);
+        SetWalkerSlot(TWalkerSlot::MultiColumnListBox, nullptr, nullptr);
+    }
+};
+
+std::string WalkLines(TComponent* component)
+{
+    TTemporaryDirectory dir;
+    const std::string file = dir.File("slots.lng");
+    TLanguageFile language(file);
+    language.StartRewrite();
+    language.WalkComponent(component, "", false);
+    language.FinishRewrite();
+    return ReadFileBytes(file);
+}
+} // namespace
+
+TEST(ComponentWalker, SlotRowsKeepTheirPlacesInTheOrder)
+{
+    TWalkerSlots slots;
+    TForm form(nullptr);
+    auto* check = new TSlotCheckBox(&form);
+    check->SetName("Check");
+    check->SetCaption("C");
+    check->SetHint("H");
+    auto* group = new TSlotGroupBox(&form);
+    group->SetName("Group");
+    group->SetCaption("G");
+    group->SetHint("H");
+
+    // Empty slots match nothing.
+    EXPECT_EQ(WalkLines(group), "Group.Caption \"G\" ***\r\nGroup.Hint \"H\" ***\r\n");
+
+    // The cool bar's row comes after the check box's and before the group box's.
+    SetWalkerSlot(TWalkerSlot::CoolBar, &IsSlotClass<TSlotCheckBox>, &WalkSlotItems);
+    EXPECT_EQ(WalkLines(check), "Check.Caption \"C\" ***\r\nCheck.Hint \"H\" ***\r\n");
+    SetWalkerSlot(TWalkerSlot::CoolBar, &IsSlotClass<TSlotGroupBox>, &WalkSlotItems);
+    EXPECT_EQ(WalkLines(group), "Group.Item0 \"H\" ***\r\n");
+    SetWalkerSlot(TWalkerSlot::CoolBar, nullptr, nullptr);
+
+    // The list box's row comes after the group box's.
+    SetWalkerSlot(TWalkerSlot::MultiColumnListBox, &IsSlotClass<TSlotGroupBox>, &WalkSlotItems);
+    EXPECT_EQ(WalkLines(group), "Group.Caption \"G\" ***\r\nGroup.Hint \"H\" ***\r\n");
+    SetWalkerSlot(TWalkerSlot::MultiColumnListBox, &IsSlotClass<TControl>, &WalkSlotItems);
+    auto* edit = new TEdit(&form);
+    edit->SetName("Edit");
+    edit->SetHint("E");
+    EXPECT_EQ(WalkLines(edit), "Edit.Item0 \"E\" ***\r\n");
+
+    // Applying sets the text through the slot's walk.
+    TTemporaryDirectory dir;
+    const std::string file = dir.File("apply.lng");
+    WriteFileBytes(file, "edit.item0 \"Translated\"\r\n");
+    TLanguageFile language(file);
+    language.WalkComponent(edit, "", true);
+    EXPECT_EQ(edit->GetHint(), "Translated");
+}
