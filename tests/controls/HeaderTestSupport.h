@@ -20,7 +20,7 @@ struct THeaderFixture
     explicit THeaderFixture(std::vector<int> widths = {100, 50, 80}, int width = 300,
                             int height = 30)
     {
-        Form.SetWindowPos(100, 100, width + 40, height + 60);
+        Form.SetWindowPos(100, 100, width + 140, height + 60);
         Header = new TCustomHeaderControl(&Form);
         Header->SetParent(&Form);
         Header->SetAlign(TAlign::None);
