@@ -69,18 +69,12 @@ void TCustomHeaderControl::ReadSCUResource(const std::string& name, const void* 
     // Checked whole first: a damaged block leaves the sections as they are.
     const std::vector<THeaderSectionRecord> records = ReadHeaderSectionsBlock(data, length);
     THeaderSections* sections = GetSections();
-    sections->BeginUpdate();
-    sections->Clear();
-    try
-    {
-        AddSectionRecords(records);
-    }
-    catch (...)
-    {
-        sections->EndUpdate();
-        throw;
-    }
-    sections->EndUpdate();
+    sections->WithinUpdate(
+        [&]
+        {
+            sections->Clear();
+            AddSectionRecords(records);
+        });
 }
 
 void DrawBevel(TCanvas* Canvas, const TRect& Rect, int Width, bool Pressed)

@@ -68,16 +68,8 @@ void TCollection::Clear()
     if (FItems.empty())
         return;
     BeginUpdate();
-    try
-    {
-        while (!FItems.empty())
-            delete FItems.back();
-    }
-    catch (...)
-    {
-        EndUpdate();
-        throw;
-    }
+    while (!FItems.empty())
+        delete FItems.back();
     EndUpdate();
 }
 
@@ -93,13 +85,22 @@ void TCollection::Assign(TCollection* source)
 {
     if (source == this)
         return;
+    WithinUpdate(
+        [&]
+        {
+            Clear();
+            if (source)
+                for (TCollectionItem* item : std::vector<TCollectionItem*>(source->FItems))
+                    Add()->Assign(item);
+        });
+}
+
+void TCollection::WithinUpdate(const std::function<void()>& change)
+{
     BeginUpdate();
     try
     {
-        Clear();
-        if (source)
-            for (TCollectionItem* item : std::vector<TCollectionItem*>(source->FItems))
-                Add()->Assign(item);
+        change();
     }
     catch (...)
     {

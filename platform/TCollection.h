@@ -5,6 +5,7 @@
 
 #include "TComponent.h"
 
+#include <functional>
 #include <vector>
 
 class TCollection;
@@ -70,6 +71,8 @@ public:
     void BeginUpdate();
     void EndUpdate();
     int UpdateCount() const { return FUpdateCount; }
+    // Runs change inside an update block, which ends also when change throws.
+    void WithinUpdate(const std::function<void()>& change);
 
     // A change: of one item, or of all items (nullptr). The base does nothing.
     virtual void Update(TCollectionItem* item);

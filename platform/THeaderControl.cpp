@@ -318,28 +318,22 @@ void THeaderControl::ReadSCUResource(const std::string& name, const void* data, 
 void THeaderControl::AddSectionRecords(const std::vector<THeaderSectionRecord>& records)
 {
     THeaderSections* sections = GetSections();
-    sections->BeginUpdate();
-    try
-    {
-        for (const THeaderSectionRecord& record : records)
+    sections->WithinUpdate(
+        [&]
         {
-            THeaderSection* section = sections->Add();
-            section->SetText(record.Text);
-            section->SetStyle(static_cast<THeaderSectionStyle>(record.Style));
-            section->SetAlignment(static_cast<TAlignment>(record.Alignment));
-            section->SetWidth(record.Width);
-            section->SetMinWidth(record.MinWidth);
-            section->SetMaxWidth(record.MaxWidth);
-            section->SetAllowClick(record.AllowClick);
-            section->SetAllowSize(record.AllowSize);
-        }
-    }
-    catch (...)
-    {
-        sections->EndUpdate();
-        throw;
-    }
-    sections->EndUpdate();
+            for (const THeaderSectionRecord& record : records)
+            {
+                THeaderSection* section = sections->Add();
+                section->SetText(record.Text);
+                section->SetStyle(static_cast<THeaderSectionStyle>(record.Style));
+                section->SetAlignment(static_cast<TAlignment>(record.Alignment));
+                section->SetWidth(record.Width);
+                section->SetMinWidth(record.MinWidth);
+                section->SetMaxWidth(record.MaxWidth);
+                section->SetAllowClick(record.AllowClick);
+                section->SetAllowSize(record.AllowSize);
+            }
+        });
 }
 
 std::vector<THeaderSectionRecord> THeaderControl::SectionRecords()
