@@ -203,4 +203,6 @@ void TCustomHeaderControl::DrawSection(THeaderSection* Section, const TRect& Rec
 void CustomHeaderControlInitialization()
 {
     RegisterClasses({&TCustomHeaderControl::ClassInfo()});
+    RegisterClassPropertyEditor(TCustomHeaderSections::ClassInfo(),
+                                &MakeClassPropertyEditor<TCustomHeaderSectionsPropertyEditor>);
 }
