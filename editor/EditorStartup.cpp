@@ -2,6 +2,7 @@
 
 #include "CustomHeaderControl.h"
 #include "CustomMemo.h"
+#include "MultiColumnListBox.h"
 #include "FindFormUnit.h"
 #include "KIPDialogs.h"
 #include "KIPFormUtility.h"
@@ -50,5 +51,6 @@ void InitializeEditorUnits()
     QEPrintDialogUnitInitialization();
     FindFormUnitInitialization();
     CustomHeaderControlInitialization();
+    MultiColumnListBoxInitialization();
     MainFormUnitInitialization();
 }

@@ -254,6 +254,23 @@ public:
         return std::move(*this);
     }
 
+    // An event that is an inner part's: binding it binds the member that part gives.
+    template <class T, class F>
+    TClassInfo&& PartEvent(std::string name, F& (*part)(T* component)) &&
+    {
+        TEventInfo e;
+        e.Name = name;
+        e.Bind = [part, name](TComponent* c, const std::any& handler)
+        {
+            const F* f = std::any_cast<F>(&handler);
+            if (!f)
+                throw Exception("The handler for " + name + " has the wrong parameters");
+            part(static_cast<T*>(c)) = *f;
+        };
+        FEvents.push_back(std::move(e));
+        return std::move(*this);
+    }
+
 private:
     TClassInfo(std::string name, const TClassInfo* parent, std::type_index type);
 

@@ -155,8 +155,16 @@ class TControlFilter : public QObject
 public:
     TControlFilter(TControl* control, QObject* parent) : QObject(parent), FControl(control) {}
 
+    void WatchViewport(QWidget* viewport)
+    {
+        FViewport = viewport;
+        viewport->installEventFilter(this);
+    }
+
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (watched == FViewport && watched != FControl->Widget())
+            return ViewportEvent(static_cast<QWidget*>(watched), event);
         if (watched != FControl->Widget())
             return false;
         bool eat = false;
@@ -172,28 +180,8 @@ public:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
         case QEvent::MouseMove:
-        {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            const int x = static_cast<int>(mouse->position().x());
-            const int y = FControl->GetHeight() - 1 - static_cast<int>(mouse->position().y());
-            const TShiftState shift = ShiftFromQt(mouse->modifiers(), mouse->buttons());
-            const TMouseButton button = ButtonFromQt(mouse->button());
-            bool keep = true;
-            Guard(
-                [&]
-                {
-                    if (event->type() == QEvent::MouseButtonPress)
-                        keep = FControl->DeliverMouseDown(button, shift, x, y);
-                    else if (event->type() == QEvent::MouseButtonRelease)
-                        keep = FControl->DeliverMouseUp(button, shift, x, y);
-                    else if (event->type() == QEvent::MouseButtonDblClick)
-                        keep = FControl->DeliverMouseDblClick(button, shift, x, y);
-                    else
-                        keep = FControl->DeliverMouseMove(shift, x, y);
-                });
-            eat = !keep;
+            eat = !MouseEvent(static_cast<QMouseEvent*>(event), static_cast<QMouseEvent*>(event)->position().toPoint());
             break;
-        }
         case QEvent::Resize:
             Guard([&] { FControl->DeliverResize(); });
             break;
@@ -243,6 +231,48 @@ public:
     }
 
 private:
+    // Answers whether the toolkit's own handling should still run.
+    bool MouseEvent(QMouseEvent* mouse, QPoint position)
+    {
+        const int x = position.x();
+        const int y = FControl->GetHeight() - 1 - position.y();
+        const TShiftState shift = ShiftFromQt(mouse->modifiers(), mouse->buttons());
+        const TMouseButton button = ButtonFromQt(mouse->button());
+        bool keep = true;
+        Guard(
+            [&]
+            {
+                if (mouse->type() == QEvent::MouseButtonPress)
+                    keep = FControl->DeliverMouseDown(button, shift, x, y);
+                else if (mouse->type() == QEvent::MouseButtonRelease)
+                    keep = FControl->DeliverMouseUp(button, shift, x, y);
+                else if (mouse->type() == QEvent::MouseButtonDblClick)
+                    keep = FControl->DeliverMouseDblClick(button, shift, x, y);
+                else
+                    keep = FControl->DeliverMouseMove(shift, x, y);
+            });
+        return keep;
+    }
+
+    bool ViewportEvent(QWidget* viewport, QEvent* event)
+    {
+        switch (event->type())
+        {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            const QPoint position =
+                viewport->mapTo(FControl->Widget(), mouse->position().toPoint());
+            return !MouseEvent(mouse, position);
+        }
+        default:
+            return false;
+        }
+    }
+
     static void Guard(const std::function<void()>& handler)
     {
         if (Application)
@@ -291,6 +321,7 @@ private:
     }
 
     TControl* FControl;
+    QPointer<QWidget> FViewport;
 };
 } // namespace
 
@@ -303,6 +334,11 @@ TControl* ControlOfWidget(const QWidget* widget)
             return static_cast<TControl*>(value.value<void*>());
     }
     return nullptr;
+}
+
+void AttachViewportFilter(TControl* control, QWidget* viewport)
+{
+    static_cast<TControlFilter*>(control->FImpl->Filter)->WatchViewport(viewport);
 }
 
 void AttachControlFilter(TControl* control, QWidget* widget)

@@ -54,6 +54,9 @@ struct TControlImpl
 
 // Installs the event filter that hands the widget's events to the control.
 void AttachControlFilter(TControl* control, QWidget* widget);
+// A scroll area's viewport: its mouse events reach the control as the control's own, in the
+// control's coordinates; the toolkit's handling runs unless a mouse virtual declines it.
+void AttachViewportFilter(TControl* control, QWidget* viewport);
 
 // The screen's cursor list: pointers added by the program, by index.
 int AddScreenCursor(const QCursor& cursor);

@@ -217,6 +217,7 @@ protected:
 private:
     friend struct TControlImpl;
     friend void AttachControlFilter(TControl* control, QWidget* widget);
+    friend void AttachViewportFilter(TControl* control, QWidget* viewport);
     void Init(QWidget* widget);
     void InsertControl(TControl* control);
     void RemoveControl(TControl* control);

@@ -72,12 +72,14 @@ struct TListBoxImpl : TItemStrings::TView
 
     void ItemInserted(int index, const std::string& text) override
     {
+        FailureReported = false;
         const QSignalBlocker blocker(List);
         List->insertItem(index, ToQString(text));
     }
 
     void ItemDeleted(int index) override
     {
+        FailureReported = false;
         const QSignalBlocker blocker(List);
         const bool wasSelected = List->item(index) && List->item(index)->isSelected();
         delete List->takeItem(index);
@@ -91,12 +93,14 @@ struct TListBoxImpl : TItemStrings::TView
 
     void ItemChanged(int index, const std::string& text) override
     {
+        FailureReported = false;
         if (QListWidgetItem* item = List->item(index))
             item->setText(ToQString(text));
     }
 
     void ItemsCleared() override
     {
+        FailureReported = false;
         const QSignalBlocker blocker(List);
         List->clear();
         Focus.Cancel();
@@ -125,6 +129,8 @@ struct TListBoxImpl : TItemStrings::TView
             state |= odSelected;
         if (option.state & QStyle::State_HasFocus)
             state |= odFocused;
+        // Nothing the program leaves unpainted shows what was there before.
+        Canvas->FillRect(rect);
         std::exception_ptr failure;
         try
         {
@@ -141,17 +147,14 @@ struct TListBoxImpl : TItemStrings::TView
         painter->setClipRect(area);
         painter->drawImage(QPointF(0, 0), *Canvas->Image());
         painter->restore();
-        // Reported after the paint, once for a run of failing items: an error box must
-        // not open inside the toolkit's paint.
-        if (failure && !FailurePending)
+        // Reported after the paint (an error box must not open inside the toolkit's
+        // paint), and once: closing the box repaints the item, which would fail and report
+        // again without end. A change of the list by the program arms it again.
+        if (failure && !FailureReported)
         {
-            FailurePending = true;
+            FailureReported = true;
             QTimer::singleShot(0, List,
-                               [this, failure]
-                               {
-                                   FailurePending = false;
-                                   Guarded([&] { std::rethrow_exception(failure); });
-                               });
+                               [failure] { Guarded([&] { std::rethrow_exception(failure); }); });
         }
     }
 
@@ -174,7 +177,7 @@ struct TListBoxImpl : TItemStrings::TView
     TOwnerDrawDelegate Delegate;
     std::unique_ptr<TCanvas> Canvas;
     TItemFocusRequest Focus;
-    bool FailurePending = false;
+    bool FailureReported = false;
 };
 
 void TOwnerDrawDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -192,6 +195,8 @@ TListBox::TListBox(TComponent* AOwner) : TControl(AOwner, new TListBoxWidget())
 {
     auto* list = static_cast<TListBoxWidget*>(Widget());
     FListImpl = std::make_unique<TListBoxImpl>(*this, list);
+    // Clicks land on the viewport: the control's mouse events and virtuals see them too.
+    AttachViewportFilter(this, list->viewport());
     list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     SetColor(clWindow);
@@ -222,6 +227,13 @@ TListBox::TListBox(TComponent* AOwner) : TControl(AOwner, new TListBoxWidget())
 }
 
 TListBox::~TListBox() = default;
+
+void TListBox::Invalidate()
+{
+    FListImpl->FailureReported = false;
+    TControl::Invalidate();
+    static_cast<QListWidget*>(Widget())->viewport()->update();
+}
 
 TStrings& TListBox::Items()
 {

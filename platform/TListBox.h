@@ -80,6 +80,8 @@ public:
     int ItemAtPos(int x, int y) const;
 
     void SetupShow() override;
+    // Repaints every item, and reports the next drawing failure again.
+    void Invalidate() override;
 
     // An entry became the selected (focused) one: by the user or from code.
     TItemEvent OnItemFocus;
