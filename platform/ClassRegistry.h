@@ -19,6 +19,7 @@
 #include "TFont.h"
 
 #include <any>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -103,6 +104,12 @@ TResourceValue ToResource(const PFont& value);
 std::string FontToResourceText(const TFont& font);
 PFont FontFromResourceText(const std::string& text);
 
+// A class's picture in a form designer's component palette: 24 x 24 pixels in 16 colours,
+// rows from the top, each pixel a hexadecimal digit indexing the standard colours (0 black,
+// 1 dark blue, 2 dark green, 3 dark cyan, 4 dark red, 5 dark magenta, 6 brown, 7 light grey,
+// 8 dark grey, 9 blue, A green, B cyan, C red, D magenta, E yellow, F white).
+using TPaletteBitmap = std::array<const char*, 24>;
+
 class TClassInfo
 {
 public:
@@ -127,6 +134,13 @@ public:
     std::vector<const TPropertyInfo*> AllProperties() const;
     std::vector<const TEventInfo*> AllEvents() const;
     bool InheritsFrom(const TClassInfo& other) const;
+    // The class's own palette picture, or nullptr.
+    const TPaletteBitmap* PaletteBitmap() const { return FPaletteBitmap; }
+    TClassInfo&& Palette(const TPaletteBitmap& bitmap) &&
+    {
+        FPaletteBitmap = &bitmap;
+        return std::move(*this);
+    }
 
     // A property with a getter and a setter of the same value type.
     template <class T, class V, class W>
@@ -280,6 +294,7 @@ private:
     std::function<TComponent*(TComponent*)> FCreate;
     std::vector<TPropertyInfo> FProperties;
     std::vector<TEventInfo> FEvents;
+    const TPaletteBitmap* FPaletteBitmap = nullptr;
 };
 
 // The base of every description.

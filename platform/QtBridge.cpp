@@ -247,7 +247,10 @@ private:
                 else if (mouse->type() == QEvent::MouseButtonRelease)
                     keep = FControl->DeliverMouseUp(button, shift, x, y);
                 else if (mouse->type() == QEvent::MouseButtonDblClick)
-                    keep = FControl->DeliverMouseDblClick(button, shift, x, y);
+                    // The toolkit sends this in place of the second press.
+                    keep = FControl->AcceptsDoubleClicks()
+                               ? FControl->DeliverMouseDblClick(button, shift, x, y)
+                               : FControl->DeliverMouseDown(button, shift, x, y);
                 else
                     keep = FControl->DeliverMouseMove(shift, x, y);
             });

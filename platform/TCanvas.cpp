@@ -121,6 +121,8 @@ TRect TRectOf(const QRect& rect)
 
 QRgb RgbOf(TColor color)
 {
+    if (!IsSystemColor(color))
+        return (color & 0xFFFFFFu) | 0xFF000000u;
     return ToQColor(color).rgb() | 0xFF000000u;
 }
 
@@ -478,6 +480,34 @@ TColor TCanvas::GetPixel(int x, int y) const
 void TCanvas::SetPixel(int x, int y, TColor color)
 {
     Apply(QRegion(x, y, 1, 1), color, TPenMode::Overpaint);
+}
+
+void TCanvas::SetDevicePixels(const TRect& rect, const TPixelColorFunction& colorAt)
+{
+    TCanvasImpl& impl = *FImpl;
+    impl.Ready();
+    if (impl.Image.isNull() || rect.IsEmpty())
+        return;
+    const QRegion area = impl.Drawable(QRegion(RectOf(rect)));
+    if (area.isEmpty())
+        return;
+    const double ratio = impl.Ratio;
+    for (const QRect& part : area)
+    {
+        const QRect physical = impl.PhysicalOf(part);
+        for (int py = physical.top(); py <= physical.bottom(); ++py)
+        {
+            auto* line = reinterpret_cast<QRgb*>(impl.Image.scanLine(py));
+            const double y = impl.Height - 1 - ((py + 0.5) / ratio - 0.5);
+            for (int px = physical.left(); px <= physical.right(); ++px)
+            {
+                TColor color = 0;
+                if (colorAt((px + 0.5) / ratio - 0.5, y, color))
+                    line[px] = RgbOf(color);
+            }
+        }
+    }
+    impl.Report(area);
 }
 
 namespace

@@ -118,6 +118,12 @@ public:
     // A pixel outside the canvas reads as black; writing one is ignored.
     TColor GetPixel(int x, int y) const;
     void SetPixel(int x, int y, TColor color);
+    // Sets every device pixel of the rectangle that the clip allows to the colour colorAt
+    // gives for the pixel's centre in the program's coordinates: whole numbers at a pixel
+    // ratio of 1 (one call a pixel); above it, each device pixel has a centre of its own.
+    // Where colorAt answers false the pixel keeps what it has.
+    using TPixelColorFunction = std::function<bool(double x, double y, TColor& color)>;
+    void SetDevicePixels(const TRect& rect, const TPixelColorFunction& colorAt);
 
     // Puts the lower-left corner of the text's box at (x, y), in the pen colour; with an
     // opaque background mix the box is filled with the brush colour first. The pen

@@ -467,6 +467,15 @@ void TControl::BringToFront()
     Widget()->raise();
 }
 
+void TControl::SetZOrder(TZOrder value)
+{
+    FZOrder = value;
+    if (value == TZOrder::Top)
+        Widget()->raise();
+    else if (value == TZOrder::Bottom)
+        Widget()->lower();
+}
+
 void TControl::Invalidate()
 {
     Widget()->update();

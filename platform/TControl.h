@@ -18,6 +18,13 @@ class TForm;
 class TPopupMenu;
 struct TControlImpl;
 
+enum class TZOrder
+{
+    None,
+    Top,
+    Bottom
+};
+
 class TControl : public TComponent
 {
 public:
@@ -104,6 +111,14 @@ public:
 
     bool AcceptsChildren() const { return FAcceptsChildren; }
     void SetAcceptsChildren(bool value) { FAcceptsChildren = value; }
+    // A quick second press reaches the control as a double click, or, for controls that act
+    // on every press, as one more press.
+    bool AcceptsDoubleClicks() const { return FAcceptsDoubleClicks; }
+    void SetAcceptsDoubleClicks(bool value) { FAcceptsDoubleClicks = value; }
+
+    // Where the window stands among its siblings' windows: as placed, on top, at the bottom.
+    TZOrder GetZOrder() const { return FZOrder; }
+    void SetZOrder(TZOrder value);
 
     // The control's window exists (it lies on a form that has been set up for showing).
     bool HandleAllocated() const { return FHandleAllocated; }
@@ -245,6 +260,8 @@ private:
     bool FShowHint = false;
     bool FParentShowHint = true;
     bool FAcceptsChildren = false;
+    bool FAcceptsDoubleClicks = true;
+    TZOrder FZOrder = TZOrder::None;
     bool FHandleAllocated = false;
     bool FDefaultHandlingRan = false;
     std::map<std::uint32_t, std::function<void(TMessage&)>> FMessageHandlers;

@@ -99,6 +99,55 @@ TEST(TCanvas, AtAPixelRatioOfTwoEachPixelIsABlockOfFour)
     EXPECT_EQ(Snapshot(canvas), before);
 }
 
+TEST(TCanvas, SetDevicePixelsAsksOnceForEachPixelCentreInsideTheClip)
+{
+    TCanvas canvas(10, 8);
+    canvas.FillRect(TRect{0, 0, 9, 7}, Background);
+    canvas.SetClipRect(TRect{0, 0, 4, 7});
+    std::vector<std::pair<double, double>> asked;
+    canvas.SetDevicePixels(TRect{2, 1, 6, 2},
+                           [&asked](double x, double y, TColor& color)
+                           {
+                               asked.emplace_back(x, y);
+                               color = x == 3 ? Green : Red;
+                               // One pixel keeps what it has.
+                               return !(x == 2 && y == 2);
+                           });
+    // At a ratio of 1 the centres are the pixels' own whole numbers; the clip cuts columns 5, 6.
+    const std::set<std::pair<double, double>> expected = {{2, 1}, {3, 1}, {4, 1},
+                                                          {2, 2}, {3, 2}, {4, 2}};
+    EXPECT_EQ(asked.size(), expected.size());
+    const std::set<std::pair<double, double>> distinct(asked.begin(), asked.end());
+    EXPECT_EQ(distinct, expected);
+    EXPECT_EQ(canvas.GetPixel(2, 1), Red);
+    EXPECT_EQ(canvas.GetPixel(3, 2), Green);
+    EXPECT_EQ(canvas.GetPixel(2, 2), Background);
+    EXPECT_EQ(canvas.GetPixel(5, 1), Background);
+}
+
+TEST(TCanvas, SetDevicePixelsAtRatioTwoGivesEachDevicePixelItsOwnCentre)
+{
+    TCanvas canvas;
+    canvas.SetSize(4, 3, 2.0);
+    canvas.FillRect(TRect{0, 0, 3, 2}, Background);
+    std::set<std::pair<double, double>> asked;
+    canvas.SetDevicePixels(TRect{1, 0, 1, 0},
+                           [&asked](double x, double y, TColor& color)
+                           {
+                               asked.emplace(x, y);
+                               color = x < 1 ? Red : Green;
+                               return true;
+                           });
+    const std::set<std::pair<double, double>> expected = {
+        {0.75, -0.25}, {1.25, -0.25}, {0.75, 0.25}, {1.25, 0.25}};
+    EXPECT_EQ(asked, expected);
+    // Logical pixel (1, 0) is device pixels (2..3, 4..5) counted from the top.
+    const QImage* image = canvas.Image();
+    EXPECT_EQ(image->pixel(2, 4) & 0xFFFFFF, Red);
+    EXPECT_EQ(image->pixel(3, 5) & 0xFFFFFF, Green);
+    EXPECT_EQ(image->pixel(1, 5) & 0xFFFFFF, Background);
+}
+
 TEST(TCanvas, FillRectCoversAllFourEdgesAndNothingElse)
 {
     const std::vector<TRect> cases = {
