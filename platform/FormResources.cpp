@@ -399,8 +399,10 @@ public:
             component->SetParentComponent(&target);
             try
             {
-                if (!child->Name.empty())
-                    FRoot.AssignPublishedField(child->Name, component);
+                // An entry without a name keeps the name its class gives it, and binds
+                // to the field of that name.
+                if (!component->GetName().empty())
+                    FRoot.AssignPublishedField(component->GetName(), component);
             }
             catch (const Exception& error)
             {

@@ -50,7 +50,7 @@ class TValueBar;
 
 class TColorWheel : public TCustomControl
 {
-  public:
+public:
     explicit TColorWheel(TComponent* AOwner);
     ~TColorWheel() override;
     static const TClassInfo& ClassInfo();
@@ -78,13 +78,13 @@ class TColorWheel : public TCustomControl
 
     TNotifyEvent OnChange;
 
-  protected:
+protected:
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;
     void Resize() override;
 
-  private:
+private:
     void SetupDefaults();
     void Change();
     void DrawMarker();
@@ -106,7 +106,7 @@ class TColorWheel : public TCustomControl
 
 class TValueBar : public TCustomControl
 {
-  public:
+public:
     explicit TValueBar(TComponent* AOwner);
     static const TClassInfo& ClassInfo();
 
@@ -134,13 +134,13 @@ class TValueBar : public TCustomControl
 
     TNotifyEvent OnChange;
 
-  protected:
+protected:
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;
     void Resize() override;
 
-  private:
+private:
     void SetupDefaults();
     void Change();
     void DrawMarker();

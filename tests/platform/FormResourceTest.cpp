@@ -231,3 +231,82 @@ TEST(FormResources, LoadAndCreateFiresOnCreateAfterTheResourceIsRead)
     EXPECT_EQ(form.Created, 1);
     EXPECT_NE(form.Ok, nullptr);
 }
+
+namespace
+{
+// Controls that name themselves, as controls made in code do; one refers to another.
+class TDial : public TControl
+{
+public:
+    explicit TDial(TComponent* owner) : TControl(owner) { SetName("Dial"); }
+    static const TClassInfo& ClassInfo()
+    {
+        static const TClassInfo info =
+            TClassInfo::Describe<TDial>("TDial", &TControl::ClassInfo())
+                .ReferenceProperty("Needle", &TDial::GetNeedle, &TDial::SetNeedle);
+        return info;
+    }
+    TControl* GetNeedle() const { return FNeedle; }
+    void SetNeedle(TControl* value) { FNeedle = value; }
+
+private:
+    TControl* FNeedle = nullptr;
+};
+
+class TNeedle : public TControl
+{
+public:
+    explicit TNeedle(TComponent* owner) : TControl(owner) { SetName("Needle"); }
+    static const TClassInfo& ClassInfo()
+    {
+        static const TClassInfo info =
+            TClassInfo::Describe<TNeedle>("TNeedle", &TControl::ClassInfo());
+        return info;
+    }
+};
+
+class TGaugeForm : public TForm
+{
+public:
+    explicit TGaugeForm(TComponent* owner) : TForm(owner)
+    {
+        PublishField("Dial", Dial);
+        PublishField("Needle", Needle);
+    }
+    static const TClassInfo& ClassInfo()
+    {
+        static const TClassInfo info =
+            TClassInfo::Describe<TGaugeForm>("TGaugeForm", &TForm::ClassInfo());
+        return info;
+    }
+    TDial* Dial = nullptr;
+    TNeedle* Needle = nullptr;
+};
+} // namespace
+
+TEST(FormResources, ANamelessEntryBindsToTheFieldOfTheNameItsClassGivesIt)
+{
+    RegisterClasses({&TControl::ClassInfo(), &TDial::ClassInfo(), &TNeedle::ClassInfo(),
+                     &TGaugeForm::ClassInfo()});
+    TGaugeForm form(nullptr);
+    ReadFormResourceText(form, R"(object GaugeForm: TGaugeForm
+  object : TDial
+    Needle = Needle
+  end
+  object : TNeedle
+    Width = 7
+  end
+  object : TControl
+  end
+end
+)",
+                         "GaugeForm");
+    ASSERT_NE(form.Dial, nullptr);
+    ASSERT_NE(form.Needle, nullptr);
+    EXPECT_EQ(form.Dial->GetName(), "Dial");
+    EXPECT_EQ(form.Needle->GetWidth(), 7);
+    EXPECT_EQ(form.Dial->GetNeedle(), form.Needle) << "the reference resolves forward";
+    // A nameless entry whose class gives it no name binds to nothing.
+    ASSERT_EQ(form.ComponentCount(), 3);
+    EXPECT_EQ(form.Components(2)->GetName(), "");
+}
