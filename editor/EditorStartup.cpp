@@ -1,5 +1,7 @@
 #include "EditorStartup.h"
 
+#include "ColorWheel.h"
+#include "ColorsFormUnit.h"
 #include "CustomHeaderControl.h"
 #include "CustomMemo.h"
 #include "MultiColumnListBox.h"
@@ -25,12 +27,13 @@ void RegisterEditorForms()
     done = true;
     RegisterEditorFormResources();
     // The order of creation: the main window first (it is named here), then the others as
-    // listed. The automatic-save, colours and product information dialogs are not built yet.
+    // listed. The automatic-save and product information dialogs are not built yet.
     AutoCreateForm(ReplaceForm, "ReplaceForm");
     AutoCreateForm(MainForm, "MainForm", true);
     AutoCreateForm(LargeFileWarningForm, "LargeFileWarningForm");
     AutoCreateForm(SaveQueryForm, "SaveQueryForm");
     AutoCreateForm(QEPrintDialog, "QEPrintDialog");
+    AutoCreateForm(ColorsForm, "ColorsForm");
     AutoCreateForm(FindForm, "FindForm");
 }
 
@@ -42,6 +45,7 @@ void InitializeEditorUnits()
     done = true;
     SystemIconUnitInitialization();
     CustomMemoInitialization();
+    ColorWheelInitialization();
     KIPMessageFormInitialization();
     KIPDialogsInitialization();
     KIPFormUtilityInitialization();
@@ -49,6 +53,7 @@ void InitializeEditorUnits()
     LargeFileWarningFormUnitInitialization();
     SaveQueryFormUnitInitialization();
     QEPrintDialogUnitInitialization();
+    ColorsFormUnitInitialization();
     FindFormUnitInitialization();
     CustomHeaderControlInitialization();
     MultiColumnListBoxInitialization();
