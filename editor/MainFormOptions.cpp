@@ -1,14 +1,30 @@
-// The main window's F3 action and the translation update.
+// The main window's colours, F3 action and translation update.
 
 #include "MainFormUnit.h"
 
+#include "ColorsFormUnit.h"
+#include "CustomMemo.h"
 #include "KIPDialogs.h"
 #include "KIPLanguageUnit.h"
 #include "KIPUtility.h"
+#include "TCanvas.h"
 #include "TFileDialogs.h"
 #include "TMenuItem.h"
 
 #include <memory>
+
+void TMainForm::OptionsColorsMIOnClick(TObject*)
+{
+    // The dialog edits RGB colours: a system colour is resolved once, here.
+    ColorsForm->TextColor = ColorToRGB(TextColor);
+    ColorsForm->BackgroundColor = ColorToRGB(BackgroundColor);
+    if (ColorsForm->ShowModal() != mrOK)
+        return;
+    TextColor = ColorsForm->TextColor;
+    BackgroundColor = ColorsForm->BackgroundColor;
+    Editor->SetPenColor(TextColor);
+    Editor->SetColor(BackgroundColor);
+}
 
 void TMainForm::SetF3Exits(bool Value)
 {

@@ -137,6 +137,7 @@ TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner)
     PublishMethod("EditReplaceMIOnClick", &TMainForm::EditReplaceMIOnClick);
     PublishMethod("FilePrintMIOnClick", &TMainForm::FilePrintMIOnClick);
     PublishMethod("AutosaveTimerOnTimer", &TMainForm::AutosaveTimerOnTimer);
+    PublishMethod("OptionsColorsMIOnClick", &TMainForm::OptionsColorsMIOnClick);
     PublishMethod("OptionsF3ExitMIOnClick", &TMainForm::OptionsF3ExitMIOnClick);
     PublishMethod("OptionsF3FindAgainMIOnClick", &TMainForm::OptionsF3FindAgainMIOnClick);
     PublishMethod("OptionsExitOnF3MIOnClick", &TMainForm::OptionsExitOnF3MIOnClick);

@@ -275,7 +275,8 @@ public:
     void AutosaveTextChanged();
     void AutosaveTimerOnTimer(TObject* Sender);
 
-    // F3 action and the translation update.
+    // Colours, the F3 action and the translation update.
+    void OptionsColorsMIOnClick(TObject* Sender);
     void SetF3Exits(bool Value);
     void OptionsF3ExitMIOnClick(TObject* Sender);
     void OptionsF3FindAgainMIOnClick(TObject* Sender);

@@ -166,6 +166,7 @@ object MainForm: TMainForm
         Caption = '~Colors...'
         Hint = 'Select editor colors'
         HelpContext = 9
+        OnClick = OptionsColorsMIOnClick
       end
       object MenuItem5: TMenuItem
         Caption = '-'
