@@ -51,7 +51,9 @@ void Click(TControl& control)
 std::string SampleText(const TColorsForm& form)
 {
     const TStrings* lines = form.SampleMemo->GetLines();
-    return lines->Count() == 1 ? lines->Strings(0) : "(" + std::to_string(lines->Count()) + " lines)";
+    if (lines->Count() != 1)
+        return "(" + std::to_string(lines->Count()) + " lines)";
+    return lines->Strings(0);
 }
 
 std::int32_t Signed(TColor color)
@@ -188,6 +190,28 @@ TEST_F(Colors, TheDialogIsLaidOutAsDesignedAndNotScaledToTheFont)
     EXPECT_EQ(form.ExampleText, "This is an example");
 }
 
+TEST_F(Colors, TabWalksTheDialogInItsTabOrderPastTheWheelAndTheBar)
+{
+    RunColorsDialog(
+        [](TColorsForm& form)
+        {
+            form.TextRadioButton->SetFocus();
+            for (TControl* next : std::vector<TControl*>{
+                     form.BackgroundRadioButton, form.SampleMemo, form.OKButton,
+                     form.CancelButton, form.HelpButton, form.TextRadioButton})
+            {
+                SendKey(&form, "Tab");
+                EXPECT_TRUE(next->Focused()) << next->GetName();
+            }
+            // Mnemonics are the active window's.
+            form.Activate();
+            ProcessPendingEvents();
+            SendKey(&form, "Alt+S");
+            EXPECT_TRUE(form.SampleMemo->Focused()) << "the label's mnemonic";
+            Click(*form.CancelButton);
+        });
+}
+
 TEST_F(Colors, TheDialogIsCreatedAfterThePrintDialogAndBeforeFind)
 {
     int print = -1;
@@ -295,7 +319,13 @@ TEST_F(Colors, SwitchingShowsTheOtherColourOnTheWheelAndTheBar)
                 EXPECT_EQ(form.ValueBar->GetSelectedColor(), NearestSolidColor(color));
             };
             expectShown(0x000080);
-            Click(*form.BackgroundRadioButton);
+            // By mnemonic and by the mouse.
+            form.Activate();
+            ProcessPendingEvents();
+            SendKey(&form, "Alt+B");
+            // The toolkit shows the button pressed for a moment before it clicks it.
+            EXPECT_TRUE(
+                QTest::qWaitFor([&form] { return form.BackgroundRadioButton->GetChecked(); }));
             expectShown(0xFFFF40);
             Click(*form.TextRadioButton);
             expectShown(0x000080);

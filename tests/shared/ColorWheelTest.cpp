@@ -202,6 +202,19 @@ struct TColourControls
     }
 };
 
+// Sends one mouse event to the control's window at a point in the control's coordinates
+// (lower-left origin).
+void Mouse(TControl& control, QEvent::Type type, int x, int y,
+           Qt::MouseButton button = Qt::LeftButton)
+{
+    const QPointF at(x, control.GetHeight() - 1 - y);
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    QMouseEvent event(type, at, control.Widget()->mapToGlobal(at),
+                      type == QEvent::MouseMove ? Qt::NoButton : button, held, Qt::NoModifier);
+    QApplication::sendEvent(control.Widget(), &event);
+}
+
 bool IsReddish(TColor color)
 {
     return (color >> 16) == 0xFF && ((color >> 8) & 0xFF) < 16 && (color & 0xFF) < 16;
@@ -376,14 +389,9 @@ TEST(TColorWheel, TinyWheelsShowOnlyTheirBackgroundAndIgnoreClicks)
             for (int y = 0; y < size; ++y)
                 ASSERT_EQ(Pixel(wheel, x, y), Background) << size << ": " << x << ", " << y;
         f.WheelChanges = 0;
-        const int y = size - 1;
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(0, 0), QPointF(0, 0), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(wheel.Widget(), &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(0, 0), QPointF(0, 0),
-                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(wheel.Widget(), &release);
-        EXPECT_EQ(f.WheelChanges, 0) << size << " " << y;
+        Mouse(wheel, QEvent::MouseButtonPress, 0, size - 1);
+        Mouse(wheel, QEvent::MouseButtonRelease, 0, size - 1);
+        EXPECT_EQ(f.WheelChanges, 0) << size;
         EXPECT_EQ(wheel.GetHue(), 0);
     }
 }
@@ -509,9 +517,7 @@ TEST(TValueBar, ATinyBarShowsItsMarginsAndStillReportsClicks)
         for (int y = 0; y < 8; ++y)
             ASSERT_EQ(Pixel(bar, x, y), Background) << x << ", " << y;
     f.BarChanges = 0;
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 3), QPointF(3, 3), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(bar.Widget(), &press);
+    Mouse(bar, QEvent::MouseButtonPress, 3, 3);
     EXPECT_EQ(f.BarChanges, 1);
 }
 
@@ -529,21 +535,6 @@ TEST(TValueBar, DesignStateDrawsTwoDashedOutlines)
 
 // --- The mouse ---------------------------------------------------------------------------
 
-namespace
-{
-// Sends one mouse event to the control's window at a point in the control's coordinates
-// (lower-left origin).
-void Mouse(TControl& control, QEvent::Type type, int x, int y,
-           Qt::MouseButton button = Qt::LeftButton)
-{
-    const QPointF at(x, control.GetHeight() - 1 - y);
-    const Qt::MouseButtons held =
-        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
-    QMouseEvent event(type, at, control.Widget()->mapToGlobal(at),
-                      type == QEvent::MouseMove ? Qt::NoButton : button, held, Qt::NoModifier);
-    QApplication::sendEvent(control.Widget(), &event);
-}
-} // namespace
 
 TEST(TColorWheel, PressDragOutsideAndReleasePickWithTheSaturationHeldAtOne)
 {
