@@ -21,9 +21,7 @@
 #include "TStringList.h"
 #include "TestSupport.h"
 
-#include <QPoint>
 #include <QTest>
-#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -38,8 +36,8 @@ namespace
 // A user's click at a point of the control (lower-left origin), or at its middle.
 void ClickAt(TControl& control, int x, int y)
 {
-    QTest::mouseClick(control.Widget(), Qt::LeftButton, Qt::NoModifier,
-                      QPoint(x, control.GetHeight() - 1 - y));
+    MousePress(&control, x, y);
+    MouseRelease(&control, x, y);
 }
 
 void Click(TControl& control)

@@ -7,10 +7,9 @@
 #include "ClassRegistry.h"
 #include "TApplication.h"
 #include "TForm.h"
+#include "TestSupport.h"
 
-#include <QApplication>
 #include <QImage>
-#include <QMouseEvent>
 #include <QTest>
 #include <QWidget>
 
@@ -202,19 +201,6 @@ struct TColourControls
     }
 };
 
-// Sends one mouse event to the control's window at a point in the control's coordinates
-// (lower-left origin).
-void Mouse(TControl& control, QEvent::Type type, int x, int y,
-           Qt::MouseButton button = Qt::LeftButton)
-{
-    const QPointF at(x, control.GetHeight() - 1 - y);
-    const Qt::MouseButtons held =
-        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
-    QMouseEvent event(type, at, control.Widget()->mapToGlobal(at),
-                      type == QEvent::MouseMove ? Qt::NoButton : button, held, Qt::NoModifier);
-    QApplication::sendEvent(control.Widget(), &event);
-}
-
 bool IsReddish(TColor color)
 {
     return (color >> 16) == 0xFF && ((color >> 8) & 0xFF) < 16 && (color & 0xFF) < 16;
@@ -389,8 +375,8 @@ TEST(TColorWheel, TinyWheelsShowOnlyTheirBackgroundAndIgnoreClicks)
             for (int y = 0; y < size; ++y)
                 ASSERT_EQ(Pixel(wheel, x, y), Background) << size << ": " << x << ", " << y;
         f.WheelChanges = 0;
-        Mouse(wheel, QEvent::MouseButtonPress, 0, size - 1);
-        Mouse(wheel, QEvent::MouseButtonRelease, 0, size - 1);
+        MousePress(&wheel, 0, size - 1);
+        MouseRelease(&wheel, 0, size - 1);
         EXPECT_EQ(f.WheelChanges, 0) << size;
         EXPECT_EQ(wheel.GetHue(), 0);
     }
@@ -517,7 +503,7 @@ TEST(TValueBar, ATinyBarShowsItsMarginsAndStillReportsClicks)
         for (int y = 0; y < 8; ++y)
             ASSERT_EQ(Pixel(bar, x, y), Background) << x << ", " << y;
     f.BarChanges = 0;
-    Mouse(bar, QEvent::MouseButtonPress, 3, 3);
+    MousePress(&bar, 3, 3);
     EXPECT_EQ(f.BarChanges, 1);
 }
 
@@ -545,7 +531,7 @@ TEST(TColorWheel, PressDragOutsideAndReleasePickWithTheSaturationHeldAtOne)
     f.WheelChanges = 0;
     f.BarChanges = 0;
 
-    Mouse(wheel, QEvent::MouseButtonPress, 95, 50);
+    MousePress(&wheel, 95, 50);
     EXPECT_EQ(wheel.GetHue(), 0);
     EXPECT_DOUBLE_EQ(wheel.GetSaturation(), 1.0);
     EXPECT_TRUE(wheel.GetMouseCapture());
@@ -553,24 +539,24 @@ TEST(TColorWheel, PressDragOutsideAndReleasePickWithTheSaturationHeldAtOne)
     EXPECT_EQ(f.BarChanges, 1) << "the bar reports once per mouse event";
     EXPECT_EQ(f.Bar->GetHue(), 0);
 
-    Mouse(wheel, QEvent::MouseMove, -200, 50);
+    MouseMove(&wheel, -200, 50);
     EXPECT_EQ(wheel.GetHue(), 768);
     EXPECT_DOUBLE_EQ(wheel.GetSaturation(), 1.0) << "held at 1 outside the wheel";
-    Mouse(wheel, QEvent::MouseMove, 50, 500);
+    MouseMove(&wheel, 50, 500);
     EXPECT_EQ(wheel.GetHue(), 384);
     EXPECT_EQ(f.WheelChanges, 3);
     EXPECT_EQ(f.BarChanges, 3);
 
-    Mouse(wheel, QEvent::MouseButtonRelease, 50, 500);
+    MouseRelease(&wheel, 50, 500);
     EXPECT_FALSE(wheel.GetMouseCapture());
-    Mouse(wheel, QEvent::MouseMove, 95, 50);
+    MouseMove(&wheel, 95, 50);
     EXPECT_EQ(wheel.GetHue(), 384) << "no picks without the capture";
     EXPECT_EQ(f.WheelChanges, 3);
     EXPECT_EQ(mouseDowns, 0) << "the platform's mouse events are not run";
 
     // Any button picks.
-    Mouse(wheel, QEvent::MouseButtonPress, 50, 50, Qt::RightButton);
-    Mouse(wheel, QEvent::MouseButtonRelease, 50, 50, Qt::RightButton);
+    MousePress(&wheel, 50, 50, TMouseButton::Right);
+    MouseRelease(&wheel, 50, 50, TMouseButton::Right);
     EXPECT_DOUBLE_EQ(wheel.GetSaturation(), 0.0);
 }
 
@@ -578,15 +564,15 @@ TEST(TColorWheel, ADoubleClickPicksTwice)
 {
     TColourControls f;
     TColorWheel& wheel = *f.Wheel;
+    f.Wheel->SetSelectedColor(Blue);
     f.WheelChanges = 0;
-    // The toolkit's sequence for a quick second click: press, release, double click, release.
-    Mouse(wheel, QEvent::MouseButtonPress, 95, 50);
-    Mouse(wheel, QEvent::MouseButtonRelease, 95, 50);
-    Mouse(wheel, QEvent::MouseButtonDblClick, 5, 50);
+    f.BarChanges = 0;
+    // The toolkit turns the second press into a double click.
+    MouseDoubleClick(&wheel, 5, 50);
     EXPECT_EQ(wheel.GetHue(), 768);
-    EXPECT_TRUE(wheel.GetMouseCapture());
-    Mouse(wheel, QEvent::MouseButtonRelease, 5, 50);
     EXPECT_EQ(f.WheelChanges, 2);
+    EXPECT_EQ(f.BarChanges, 2);
+    EXPECT_FALSE(wheel.GetMouseCapture());
 }
 
 TEST(TValueBar, EveryMouseEventPicksAndReportsOnce)
@@ -594,25 +580,22 @@ TEST(TValueBar, EveryMouseEventPicksAndReportsOnce)
     TColourControls f;
     TValueBar& bar = *f.Bar;
     f.BarChanges = 0;
-    Mouse(bar, QEvent::MouseButtonPress, 80, 50);
+    MousePress(&bar, 80, 50);
     EXPECT_DOUBLE_EQ(bar.GetValue(), 45.0 / 89);
     EXPECT_EQ(f.BarChanges, 1);
-    Mouse(bar, QEvent::MouseMove, -40, 300);
+    MouseMove(&bar, -40, 300);
     EXPECT_DOUBLE_EQ(bar.GetValue(), 1.0) << "held at the top";
-    Mouse(bar, QEvent::MouseMove, 10, -300);
+    MouseMove(&bar, 10, -300);
     EXPECT_DOUBLE_EQ(bar.GetValue(), 0.0) << "held at the bottom";
     EXPECT_EQ(f.BarChanges, 3);
-    Mouse(bar, QEvent::MouseButtonRelease, 10, -300);
-    Mouse(bar, QEvent::MouseMove, 10, 60);
+    MouseRelease(&bar, 10, -300);
+    MouseMove(&bar, 10, 60);
     EXPECT_EQ(f.BarChanges, 3);
     EXPECT_DOUBLE_EQ(bar.GetValue(), 0.0);
 
-    Mouse(bar, QEvent::MouseButtonPress, 10, 2);
-    Mouse(bar, QEvent::MouseButtonRelease, 10, 2);
-    Mouse(bar, QEvent::MouseButtonDblClick, 10, 97);
-    Mouse(bar, QEvent::MouseButtonRelease, 10, 97);
-    EXPECT_DOUBLE_EQ(bar.GetValue(), 1.0) << "the second press of a double click picks";
-    EXPECT_EQ(f.BarChanges, 5);
+    MouseDoubleClick(&bar, 10, 97);
+    EXPECT_DOUBLE_EQ(bar.GetValue(), 1.0);
+    EXPECT_EQ(f.BarChanges, 5) << "the second press of a double click picks too";
 }
 
 TEST(TCustomControl, OtherControlsStillGetDoubleClicks)
@@ -625,10 +608,7 @@ TEST(TCustomControl, OtherControlsStillGetDoubleClicks)
     int doubles = 0;
     other->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { ++downs; };
     other->OnDblClick = [&](TObject*) { ++doubles; };
-    Mouse(*other, QEvent::MouseButtonPress, 5, 5);
-    Mouse(*other, QEvent::MouseButtonRelease, 5, 5);
-    Mouse(*other, QEvent::MouseButtonDblClick, 5, 5);
-    Mouse(*other, QEvent::MouseButtonRelease, 5, 5);
+    MouseDoubleClick(other, 5, 5);
     EXPECT_EQ(downs, 1);
     EXPECT_EQ(doubles, 1);
 }
