@@ -18,6 +18,18 @@
 namespace
 {
 constexpr int DefaultColumnWidth = 50;
+
+// The class's picture in a designer's palette: a header of two columns over rows of text.
+const TPaletteBitmap ListBoxPalette = {
+    "777777777777777777777777", "700000000000000000000007", "70FFFFFFFFF8FFFFFFFFF807",
+    "70F777777788F77777778807", "70F700077788F70007778807", "70F777777788F77777778807",
+    "708888888888888888888807", "70FFFFFFFFFFFFFFFFFFFF07", "70F00000FFFFF0000FFFFF07",
+    "70FFFFFFFFFFFFFFFFFFFF07", "70FFFFFFFFFFFFFFFFFFFF07", "701111111111111111111107",
+    "701FFFFF11111FFFF1111107", "701111111111111111111107", "70FFFFFFFFFFFFFFFFFFFF07",
+    "70FFFFFFFFFFFFFFFFFFFF07", "70F00000FFFFF0000FFFFF07", "70FFFFFFFFFFFFFFFFFFFF07",
+    "70FFFFFFFFFFFFFFFFFFFF07", "70FFFFFFFFFFFFFFFFFFFF07", "70F00000FFFFF0000FFFFF07",
+    "70FFFFFFFFFFFFFFFFFFFF07", "70FFFFFFFFFFFFFFFFFFFF07", "700000000000000000000007",
+};
 constexpr char ImageMark = '\x0B';
 
 TRect Intersection(const TRect& a, const TRect& b)
@@ -403,7 +415,8 @@ const TClassInfo& TMultiColumnListBox::ClassInfo()
             .PartEvent("OnItemSelect",
                        +[](T* box) -> TItemEvent& { return box->List->OnItemSelect; })
             .PartEvent("OnEnter", +[](T* box) -> TNotifyEvent& { return box->List->OnEnter; })
-            .PartEvent("OnExit", +[](T* box) -> TNotifyEvent& { return box->List->OnExit; });
+            .PartEvent("OnExit", +[](T* box) -> TNotifyEvent& { return box->List->OnExit; })
+            .Palette(ListBoxPalette);
     return info;
 }
 

@@ -448,6 +448,17 @@ TEST(MultiColumnListBox, AFormResourceWithTheBoxReadsBackAndWritesTheSame)
     EXPECT_EQ(WriteFormResource(copy), written);
 }
 
+TEST(MultiColumnListBox, TheClassCarriesAPalettePicture)
+{
+    const TPaletteBitmap* picture = TMultiColumnListBox::ClassInfo().PaletteBitmap();
+    ASSERT_NE(picture, nullptr);
+    for (const char* row : *picture)
+    {
+        ASSERT_EQ(std::string(row).size(), 24u);
+        EXPECT_EQ(std::string(row).find_first_not_of("0123456789ABCDEF"), std::string::npos);
+    }
+}
+
 TEST(MultiColumnListBox, AResourceBindsTheListsEvents)
 {
     MultiColumnListBoxInitialization();
