@@ -15,7 +15,6 @@
 #include "TScreen.h"
 
 #include <cerrno>
-#include <limits>
 
 std::string DroppedFileName;
 
@@ -89,15 +88,21 @@ TLoadOutcome TMainForm::LoadFile(const std::string& Name, bool ReportMissing)
     }
 
     std::uint64_t size = 0;
-    TFileError sizeError = file.QuerySize(size);
-    // The editing control takes at most 4 GB in one piece of text.
-    if (!sizeError.Failed() && size > std::numeric_limits<std::uint32_t>::max())
-        sizeError = TFileError::FromErrno(EFBIG);
+    const TFileError sizeError = file.QuerySize(size);
     if (sizeError.Failed())
     {
         busy.Hide();
         file.Close();
         ShowErrorMessage(OpenTitle, OpenError + sizeError.Text);
+        return TLoadOutcome::NotLoaded;
+    }
+    // A longer text would not fit the editing control's positions: it would be scrambled
+    // there and saved back short.
+    if (size > TMemo::TextLimit())
+    {
+        busy.Hide();
+        file.Close();
+        ShowErrorMessage(OpenTitle, OpenError + Name + " " + TFileError::FromErrno(EFBIG).Text);
         return TLoadOutcome::NotLoaded;
     }
 
@@ -113,12 +118,16 @@ TLoadOutcome TMainForm::LoadFile(const std::string& Name, bool ReportMissing)
     }
 
     std::string data;
-    const TFileError readError = file.Read(size, data);
+    const TFileError readError = file.Read(TMemo::TextLimit(), data);
     file.Close();
     if (readError.Failed())
     {
         busy.Hide();
-        ShowErrorMessage(OpenTitle, OpenError + readError.Text);
+        // A file that grew past the limit, or one that reported no size, is refused as one
+        // that reported too large a size.
+        ShowErrorMessage(OpenTitle, readError.Code == EFBIG
+                                        ? OpenError + Name + " " + readError.Text
+                                        : OpenError + readError.Text);
         return TLoadOutcome::NotLoaded;
     }
 
@@ -165,7 +174,18 @@ bool TMainForm::SaveAs()
 
 bool TMainForm::SaveToFile(const std::string& Name)
 {
-    const std::string text = GetEditorText(false);
+    // Taken before the file is opened: a text that does not come out whole must write
+    // nothing at all, rather than an empty or cut file reported as saved.
+    std::string text;
+    try
+    {
+        text = GetEditorText(false);
+    }
+    catch (const Exception& error)
+    {
+        ShowErrorMessage(SaveTitle, SaveError + Name + " " + error.Message());
+        return false;
+    }
 
     TDocumentWriter file;
     const TFileError openError = file.Open(Name);

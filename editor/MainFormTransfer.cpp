@@ -130,6 +130,10 @@ std::string TMainForm::GetEditorText(bool SelectionOnly)
     }
     else
         count = Editor->QueryTextLength();
+    // A length beyond what the control can hold means its positions have overflowed: what
+    // it gives then is not the text.
+    if (start < 0 || count < 0 || static_cast<size_t>(count) > TMemo::TextLimit())
+        throw Exception("The text is too long for the editing control");
     const size_t length = Editor->QueryFormatTextLength(start, count);
     std::string buffer(length, '\0');
     size_t done = 0;
@@ -140,10 +144,13 @@ std::string TMainForm::GetEditorText(bool SelectionOnly)
         const size_t copied = Editor->Export(insertionPoint, buffer.data() + done, n);
         // A control that gives nothing more would make this loop run for ever, and a short
         // text saved over the file would lose its end.
-        if (copied == 0)
+        if (copied == 0 || copied > n)
             throw Exception("The text could not be taken from the editing control");
         done += copied;
     }
+    // The bytes must be exactly the range the control reported, no fewer characters.
+    if (insertionPoint != start + count)
+        throw Exception("The text could not be taken from the editing control");
     return buffer;
 }
 

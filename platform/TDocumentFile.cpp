@@ -2,10 +2,12 @@
 
 #include "Exception.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -227,28 +229,54 @@ TFileError TDocumentReader::QuerySize(std::uint64_t& size)
     return TFileError();
 }
 
-TFileError TDocumentReader::Read(std::uint64_t size, std::string& data)
+TFileError TDocumentReader::Read(std::uint64_t limit, std::string& data)
 {
+    data = std::string();
     if (FHandle < 0)
         return Other(EBADF);
-    if (size > static_cast<std::uint64_t>(data.max_size()))
+    limit = std::min<std::uint64_t>(limit, data.max_size() - 1);
+    // The size the system reports only makes room: files under /proc report 0 and have a
+    // text all the same, and a file may grow while it is read.
+    struct stat info;
+    std::uint64_t expected = 0;
+    if (fstat(FHandle, &info) == 0 && info.st_size > 0)
+        expected = static_cast<std::uint64_t>(info.st_size);
+    if (expected > limit)
         return Other(EFBIG);
-    data.resize(static_cast<size_t>(size));
+    data.resize(static_cast<size_t>(expected));
     size_t done = 0;
-    while (done < data.size())
+    for (;;)
     {
-        const ssize_t n = pread(FHandle, data.data() + done, data.size() - done,
-                                static_cast<off_t>(done));
+        char probe[4096];
+        // Most files end where their size said; a small read shows whether one goes on.
+        const bool full = done == data.size();
+        char* into = full ? probe : data.data() + done;
+        const size_t room = full ? static_cast<size_t>(std::min<std::uint64_t>(
+                                       sizeof probe, limit + 1 - done))
+                                 : data.size() - done;
+        const ssize_t n = pread(FHandle, into, room, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n < 0)
         {
-            if (errno == EINTR)
-                continue;
             const int code = errno;
-            data.clear();
+            data = std::string();
             return Other(code);
         }
         if (n == 0)
             break;
+        // One byte past the limit tells a file that is too long from one that fits exactly.
+        if (done + static_cast<size_t>(n) > limit)
+        {
+            data = std::string();
+            return Other(EFBIG);
+        }
+        if (full)
+        {
+            const size_t grown = std::max(data.size() * 2, done + (size_t(1) << 20));
+            data.resize(static_cast<size_t>(std::min<std::uint64_t>(grown, limit + 1)));
+            std::memcpy(data.data() + done, probe, static_cast<size_t>(n));
+        }
         done += static_cast<size_t>(n);
     }
     data.resize(done);

@@ -48,8 +48,9 @@ public:
     // Opens an existing file.
     TFileError Open(const std::string& fileName);
     TFileError QuerySize(std::uint64_t& size);
-    // Reads the file from its start: size bytes, or fewer when it is shorter by now.
-    TFileError Read(std::uint64_t size, std::string& data);
+    // Reads the file from its start to its end, whatever size the system reports for it;
+    // EFBIG ("File too large"), and no data, when it holds more than limit bytes.
+    TFileError Read(std::uint64_t limit, std::string& data);
     void Close();
 
 private:

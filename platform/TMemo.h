@@ -16,6 +16,7 @@
 #include "TDragDrop.h"
 #include "TStringList.h"
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -168,6 +169,11 @@ public:
     size_t QueryFormatTextLength(int start, int count) const;
     // The length of the text in positions (the position of its end).
     int QueryTextLength() const;
+    // The longest text in bytes that the control can hold: its positions are ints.
+    // SetTextLimit puts a lower limit in its place (0 takes it away again), so that what
+    // happens to a text too long can be tried with a short one.
+    static size_t TextLimit() { return FTextLimit ? FTextLimit : size_t(INT_MAX); }
+    static void SetTextLimit(size_t bytes) { FTextLimit = bytes; }
 
     // Selection: MLFQS_MINSEL, MLFQS_MAXSEL, MLFQS_ANCHORSEL or MLFQS_CURSORSEL.
     int QuerySel(int which) const;
@@ -238,5 +244,6 @@ private:
     friend class TPaletteWatcher;
     void WMChar(TMessage& message);
 
+    static inline size_t FTextLimit = 0;
     std::unique_ptr<TMemoPrivate> FMemo;
 };

@@ -1,0 +1,297 @@
+// Texts the editing control cannot hold: a file too long is refused when it is opened, and
+// no save writes a text that did not come out of the control whole, whichever command
+// saves.
+
+#include "DocumentTestSupport.h"
+#include "MainFormFixture.h"
+
+#include "CustomMemo.h"
+#include "LargeFileWarningFormUnit.h"
+#include "SaveQueryFormUnit.h"
+#include "TMenuItem.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+// A smaller limit of the control for one test.
+class TFakeTextLimit
+{
+public:
+    explicit TFakeTextLimit(size_t bytes) { TMemo::SetTextLimit(bytes); }
+    ~TFakeTextLimit() { TMemo::SetTextLimit(0); }
+    TFakeTextLimit(const TFakeTextLimit&) = delete;
+    TFakeTextLimit& operator=(const TFakeTextLimit&) = delete;
+};
+
+// Lines of text, exactly size bytes long, ending in LF.
+std::string LinesOf(size_t size)
+{
+    std::string text;
+    while (text.size() < size)
+        text += text.size() % 40 == 39 ? '\n' : static_cast<char>('a' + text.size() % 26);
+    text.back() = '\n';
+    return text;
+}
+
+const std::string TooLong = " File too large";
+} // namespace
+
+class DocumentLimits : public MainFormFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainFormFixture::SetUp();
+        ASSERT_NE(SaveQueryForm, nullptr) << "made at start-up";
+        Window().WarnLargeFiles = true;
+    }
+
+    void TearDown() override
+    {
+        TMemo::SetTextLimit(0);
+        Window().WarnLargeFiles = true;
+        Window().AutosaveType = AutosaveNone;
+        Window().LastDirectory = "/";
+        MainFormFixture::TearDown();
+        ReactivateMainWindow();
+    }
+
+    void Type(const std::string& keys)
+    {
+        Window().Editor->SetFocus();
+        for (char c : keys)
+            SendKey(Window().Editor, std::string(1, c));
+        ProcessPendingEvents();
+    }
+
+    void ExpectUntitledEmptyDocument()
+    {
+        EXPECT_EQ(Text(), "");
+        EXPECT_EQ(Window().FileName, "");
+        EXPECT_EQ(Panel(0), "New file");
+    }
+
+    TTemporaryDirectory Directory;
+};
+
+// Files around a limit of the control, each opened from the dialog's road (LoadFile).
+struct TLimitCase
+{
+    const char* Name;
+    size_t Limit;
+    size_t Size;
+    bool Loaded;
+};
+
+void PrintTo(const TLimitCase& c, std::ostream* out)
+{
+    *out << c.Name;
+}
+
+class DocumentLimitsAtTheBoundary : public DocumentLimits,
+                                    public ::testing::WithParamInterface<TLimitCase>
+{
+};
+
+TEST_P(DocumentLimitsAtTheBoundary, LoadWhatFitsAndRefuseTheRest)
+{
+    const TLimitCase& c = GetParam();
+    const TFakeTextLimit limit(c.Limit);
+    const std::string name = Directory.File("limit.txt");
+    const std::string text = LinesOf(c.Size);
+    WriteFileBytes(name, text);
+    TMessageBoxSeen seen;
+    if (!c.Loaded)
+        AnswerMessageBox(seen);
+
+    EXPECT_EQ(Window().LoadFile(name, true),
+              c.Loaded ? TLoadOutcome::Loaded : TLoadOutcome::NotLoaded);
+    ProcessPendingEvents();
+
+    if (c.Loaded)
+    {
+        EXPECT_FALSE(seen.Shown);
+        EXPECT_EQ(Text(), text);
+        EXPECT_EQ(Window().FileName, name);
+        return;
+    }
+    EXPECT_EQ(seen.Caption, "Open File");
+    EXPECT_EQ(seen.Text, "Error opening file: " + name + TooLong);
+    EXPECT_EQ(seen.IconKind, 2);
+    ExpectUntitledEmptyDocument();
+    EXPECT_EQ(ReadFileBytes(name), text) << "the file is left alone";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DocumentLimitsAtTheBoundary,
+    ::testing::Values(TLimitCase{"OneByteBelowTheLimit", 4096, 4095, true},
+                      TLimitCase{"ExactlyTheLimit", 4096, 4096, true},
+                      TLimitCase{"OneByteOverTheLimit", 4096, 4097, false},
+                      TLimitCase{"FarOverTheLimit", 4096, 100000, false}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// Files past the control's own limit, made sparse so that they take no room: refused from
+// their size, before anything is read and before the large-file warning.
+struct THugeCase
+{
+    const char* Name;
+    std::uint64_t Size;
+};
+
+void PrintTo(const THugeCase& c, std::ostream* out)
+{
+    *out << c.Name;
+}
+
+class DocumentLimitsHuge : public DocumentLimits, public ::testing::WithParamInterface<THugeCase>
+{
+};
+
+TEST_P(DocumentLimitsHuge, AreRefusedBeforeTheWarning)
+{
+    const THugeCase& c = GetParam();
+    const std::string name = Directory.File("huge.txt");
+    WriteFileBytes(name, "the start of a long file\n");
+    if (truncate(name.c_str(), static_cast<off_t>(c.Size)) != 0)
+        GTEST_SKIP() << "the file system takes no file of " << c.Size << " bytes";
+    TMessageBoxSeen seen;
+    AnswerMessageBox(seen);
+
+    EXPECT_EQ(Window().LoadFile(name, true), TLoadOutcome::NotLoaded);
+    ProcessPendingEvents();
+
+    EXPECT_EQ(seen.Caption, "Open File") << "the box comes first, not the warning";
+    EXPECT_EQ(seen.Text, "Error opening file: " + name + TooLong);
+    ExpectUntitledEmptyDocument();
+    EXPECT_EQ(std::filesystem::file_size(name), c.Size);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DocumentLimitsHuge,
+    ::testing::Values(THugeCase{"OneByteOverTheControlsPositions",
+                                static_cast<std::uint64_t>(INT_MAX) + 1},
+                      THugeCase{"TwoAndAHalfGigabytes", 2500000000ull},
+                      THugeCase{"OverFourGigabytes", (1ull << 32) + 1}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(DocumentLimits, TheControlsOwnLimitIsItsPositionRange)
+{
+    EXPECT_EQ(TMemo::TextLimit(), static_cast<size_t>(INT_MAX));
+    {
+        const TFakeTextLimit limit(10);
+        EXPECT_EQ(TMemo::TextLimit(), 10u);
+    }
+    EXPECT_EQ(TMemo::TextLimit(), static_cast<size_t>(INT_MAX));
+}
+
+// Every command that saves, with a text longer than the control can hold: nothing is
+// written, the error is shown, and the document stays modified.
+struct TSaveRoadCase
+{
+    const char* Name;
+    // Runs the save as the user starts it; target is where it would write.
+    std::function<void(TMainForm& window, const std::string& target)> Save;
+    // The save writes to a new name (Save As) rather than the document's file.
+    bool NewName;
+};
+
+void PrintTo(const TSaveRoadCase& c, std::ostream* out)
+{
+    *out << c.Name;
+}
+
+class DocumentLimitsEverySave : public DocumentLimits,
+                                public ::testing::WithParamInterface<TSaveRoadCase>
+{
+};
+
+TEST_P(DocumentLimitsEverySave, WritesNothingForATextTooLong)
+{
+    const TSaveRoadCase& c = GetParam();
+    const std::string name = Directory.File("document.txt");
+    const std::string newName = Directory.File("new name.txt");
+    const std::string old = LinesOf(200);
+    WriteFileBytes(name, old);
+    ASSERT_EQ(Window().LoadFile(name, true), TLoadOutcome::Loaded);
+    Type("typed");
+    ASSERT_TRUE(Window().IsModified());
+    const std::string target = c.NewName ? newName : name;
+
+    // The control now holds more than it says it can: whatever it would give is not the text.
+    const TFakeTextLimit limit(100);
+    TMessageBoxSeen seen;
+    AnswerMessageBox(seen);
+    c.Save(Window(), target);
+    ProcessPendingEvents();
+
+    EXPECT_EQ(seen.Caption, "Save File");
+    EXPECT_EQ(seen.Text,
+              "Error saving file: " + target + " The text is too long for the editing control");
+    EXPECT_EQ(ReadFileBytes(name), old) << "the file is left as it was";
+    EXPECT_FALSE(std::filesystem::exists(newName));
+    EXPECT_TRUE(Window().IsModified());
+    EXPECT_EQ(Window().FileName, name);
+    EXPECT_NE(Panel(0).rfind("Saved: ", 0), 0u) << Panel(0);
+    for (const auto& entry : std::filesystem::directory_iterator(Directory.Path()))
+        EXPECT_EQ(entry.path().filename(), "document.txt") << "nothing else is made";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DocumentLimitsEverySave,
+    ::testing::Values(
+        TSaveRoadCase{"TheF2Key",
+                      [](TMainForm& window, const std::string&)
+                      { SendKey(window.Editor, "F2"); },
+                      false},
+        TSaveRoadCase{"FileSave",
+                      [](TMainForm& window, const std::string&)
+                      { window.FileSaveMI->Click(); },
+                      false},
+        TSaveRoadCase{"FileSaveAs",
+                      [](TMainForm& window, const std::string& target)
+                      {
+                          AnswerFileDialog(target);
+                          window.FileSaveAsMI->Click();
+                      },
+                      true},
+        TSaveRoadCase{"TheQuestionAtTheClose",
+                      [](TMainForm& window, const std::string&)
+                      {
+                          PressButtonWhenShown("SaveQueryForm", "SaveButton");
+                          bool canClose = true;
+                          window.MainFormOnCloseQuery(&window, canClose);
+                          EXPECT_FALSE(canClose) << "a failed save keeps the program running";
+                      },
+                      false},
+        TSaveRoadCase{"AutomaticSave",
+                      [](TMainForm& window, const std::string&)
+                      {
+                          window.AutosaveType = AutosaveChangesType;
+                          window.AutosaveChanges = 0;
+                          window.Editor->SetFocus();
+                          SendKey(window.Editor, "!");
+                      },
+                      false}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(DocumentLimits, ATextThatFitsAgainSaves)
+{
+    const std::string name = Directory.File("fits.txt");
+    WriteFileBytes(name, "short\n");
+    ASSERT_EQ(Window().LoadFile(name, true), TLoadOutcome::Loaded);
+    Type("x");
+    const TFakeTextLimit limit(7);
+    EXPECT_TRUE(Window().SaveFile()) << "seven bytes fit a limit of seven";
+    EXPECT_EQ(ReadFileBytes(name), "xshort\n");
+}
