@@ -8,6 +8,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <random>
+#include <vector>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -52,22 +54,234 @@ bool SameFile(const struct stat& a, const struct stat& b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// 0, or the errno value of the failure.
-int WriteAll(int fd, const std::string& bytes)
+TSaveStepObserver SaveStepObserver = nullptr;
+
+void Observe(TSaveStep step)
+{
+    if (SaveStepObserver)
+        SaveStepObserver(step);
+}
+
+// Large texts go out in pieces of this size.
+constexpr size_t WritePiece = size_t(1) << 20;
+
+// 0, or the errno value of the failure. Each piece written is a step of the save.
+int WriteAll(int fd, const std::string& bytes, TSaveStep step)
 {
     size_t done = 0;
     while (done < bytes.size())
     {
-        const ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
-        if (written < 0)
+        const size_t end = std::min(bytes.size(), done + WritePiece);
+        while (done < end)
         {
-            if (errno == EINTR)
-                continue;
-            return errno;
+            const ssize_t written = write(fd, bytes.data() + done, end - done);
+            if (written < 0)
+            {
+                if (errno == EINTR)
+                    continue;
+                return errno;
+            }
+            done += static_cast<size_t>(written);
         }
-        done += static_cast<size_t>(written);
+        Observe(step);
     }
     return 0;
+}
+
+int FlushDirectory(const std::string& directory)
+{
+    const int fd =
+        open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // A directory the user may pass but not read cannot be flushed from here.
+    if (fd < 0)
+        return 0;
+    const int code = fsync(fd) == 0 ? 0 : errno;
+    close(fd);
+    // Some file systems cannot flush a directory; the names are then as safe as they get.
+    return code == EINVAL ? 0 : code;
+}
+
+std::string RandomSuffix()
+{
+    static const char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static std::random_device device;
+    std::string suffix(6, 'x');
+    for (char& c : suffix)
+        c = Letters[device() % (sizeof Letters - 1)];
+    return suffix;
+}
+
+// The file of a save's new bytes: without a name (O_TMPFILE) where the file system allows
+// it, so that a crash while it is written leaves nothing behind; elsewhere under a hidden
+// temporary name. It is removed when it goes, unless kept.
+class TNewFile
+{
+public:
+    TNewFile() = default;
+    TNewFile(const TNewFile&) = delete;
+    TNewFile& operator=(const TNewFile&) = delete;
+    ~TNewFile()
+    {
+        Close();
+        if (!FName.empty() && !FKept)
+            unlink(FName.c_str());
+    }
+
+    // Makes the file in directory (empty: the current one), readable by its owner only;
+    // base is part of the hidden name. 0 or the errno value.
+    int Create(const std::string& directory, const std::string& base)
+    {
+        FDirectory = directory;
+        FFd = open(directory.empty() ? "." : directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC,
+                   0600);
+        if (FFd >= 0)
+            return 0;
+        // Only a file system without unnamed files takes the named way.
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            return errno;
+        std::string name = directory + "." + base + ".XXXXXX";
+        FFd = mkostemp(name.data(), O_CLOEXEC);
+        if (FFd < 0)
+            return errno;
+        FName = name;
+        return 0;
+    }
+
+    int Handle() const { return FFd; }
+    const std::string& Name() const { return FName; }
+
+    // Gives the file this name; EEXIST when the name is taken.
+    int NameAs(const std::string& fullName)
+    {
+        if (FName.empty())
+        {
+            const std::string self = "/proc/self/fd/" + std::to_string(FFd);
+            if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, fullName.c_str(), AT_SYMLINK_FOLLOW) !=
+                0)
+            {
+                const int code = errno;
+                // Without /proc only the direct way is left (it needs a privilege).
+                if (code != ENOENT ||
+                    linkat(FFd, "", AT_FDCWD, fullName.c_str(), AT_EMPTY_PATH) != 0)
+                    return code == ENOENT ? errno : code;
+            }
+        }
+        else
+        {
+            if (link(FName.c_str(), fullName.c_str()) != 0)
+                return errno;
+            unlink(FName.c_str());
+        }
+        FName = fullName;
+        return 0;
+    }
+
+    // Names an unnamed file under a free hidden name beside its final one.
+    int NameTemporarily(const std::string& base)
+    {
+        if (!FName.empty())
+            return 0;
+        for (int attempt = 0; attempt < 100; ++attempt)
+        {
+            const int code = NameAs(FDirectory + "." + base + "." + RandomSuffix());
+            if (code != EEXIST)
+                return code;
+        }
+        return EEXIST;
+    }
+
+    // Flushes and closes the file; 0 or the errno value.
+    int Finish()
+    {
+        int code = fsync(FFd) == 0 ? 0 : errno;
+        if (close(FFd) != 0 && code == 0)
+            code = errno;
+        FFd = -1;
+        return code;
+    }
+
+    void Close()
+    {
+        if (FFd >= 0)
+            close(FFd);
+        FFd = -1;
+    }
+
+    // The file stays under its name when this object goes (or has another owner now).
+    void Keep() { FKept = true; }
+
+private:
+    std::string FDirectory;
+    int FFd = -1;
+    std::string FName;
+    bool FKept = false;
+};
+
+// Where a copy goes when the file's own directory takes no new file: the user's cache
+// directory (it outlives a restart), else the runtime directory.
+std::vector<std::string> SpareDirectories()
+{
+    std::vector<std::string> result;
+    const auto add = [&](const char* base, const char* below)
+    {
+        if (!base || !*base)
+            return;
+        std::string directory = std::string(base) + below;
+        if (!directory.empty() && directory.back() != '/')
+            directory += '/';
+        directory += "qe/";
+        mkdir(directory.substr(0, directory.size() - 3).c_str(), 0700);
+        mkdir(directory.c_str(), 0700);
+        result.push_back(directory);
+    };
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    if (cache && *cache == '/')
+        add(cache, "");
+    else
+        add(std::getenv("HOME"), "/.cache");
+    add(std::getenv("XDG_RUNTIME_DIR"), "");
+    return result;
+}
+
+// Writes the whole new text to a copy, flushed, under a name that says what it is: beside
+// the file (path) where its directory takes one, else in a spare directory. 0 or the errno
+// value of the last place tried.
+int WriteNamedCopy(const std::string& path, const std::string& bytes, TNewFile& copy)
+{
+    std::string base = NamePart(path);
+    const std::string tag = ".qe-new-copy";
+    if (base.size() + tag.size() + 8 > NAME_MAX)
+        base.resize(NAME_MAX - tag.size() - 8);
+    std::vector<std::string> places{DirectoryPart(path)};
+    for (const std::string& spare : SpareDirectories())
+        places.push_back(spare);
+    int code = ENOENT;
+    for (const std::string& directory : places)
+    {
+        code = copy.Create(directory, base);
+        if (code != 0)
+            continue;
+        code = WriteAll(copy.Handle(), bytes, TSaveStep::NewFilePiece);
+        if (code == 0)
+            code = fsync(copy.Handle()) == 0 ? 0 : errno;
+        if (code != 0)
+            return code;
+        Observe(TSaveStep::NewFileFlushed);
+        for (int n = 1; n <= 100; ++n)
+        {
+            code = copy.NameAs(directory + base + tag + (n > 1 ? "-" + std::to_string(n) : ""));
+            if (code != EEXIST)
+                break;
+        }
+        if (code == 0)
+            code = copy.Finish();
+        if (code == 0)
+            code = FlushDirectory(directory);
+        if (code == 0)
+            Observe(TSaveStep::CopyNamed);
+        return code;
+    }
+    return code;
 }
 
 // A file-size limit must end the write with EFBIG, not end the program with the text
@@ -190,6 +404,11 @@ bool PathExists(const std::string& name)
 {
     struct stat info;
     return stat(name.c_str(), &info) == 0;
+}
+
+void SetSaveStepObserver(TSaveStepObserver observer)
+{
+    SaveStepObserver = observer;
 }
 
 // TDocumentReader
@@ -351,72 +570,93 @@ TFileError TDocumentWriter::Replace(const std::string& bytes)
     std::string name = NamePart(path);
     if (name.size() + 8 > NAME_MAX)
         name = "qe-save";
-    std::string temporary = DirectoryPart(path) + "." + name + ".XXXXXX";
-    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
+    TNewFile fresh;
+    if (fresh.Create(DirectoryPart(path), name) != 0)
         return ReplaceInPlace(bytes, true);
+    const int fd = fresh.Handle();
 
     // A new file that could not be given the old one's owner, group or extended attributes
     // would not be the same file any more.
-    struct stat fresh;
-    if (fstat(fd, &fresh) != 0 ||
-        ((fresh.st_uid != old.st_uid || fresh.st_gid != old.st_gid) &&
+    struct stat made;
+    if (fstat(fd, &made) != 0 ||
+        ((made.st_uid != old.st_uid || made.st_gid != old.st_gid) &&
          fchown(fd, old.st_uid, old.st_gid) != 0) ||
         !CopyExtendedAttributes(FHandle, fd))
     {
-        close(fd);
-        unlink(temporary.c_str());
+        fresh.Close();
         return ReplaceInPlace(bytes, true);
     }
 
     // The mode after the owner: changing the owner may clear set-id bits.
     int code = fchmod(fd, old.st_mode & 07777) == 0 ? 0 : errno;
     if (code == 0)
-        code = WriteAll(fd, bytes);
+        code = WriteAll(fd, bytes, TSaveStep::NewFilePiece);
     if (code == 0 && fsync(fd) != 0)
         code = errno;
-    if (close(fd) != 0 && code == 0)
-        code = errno;
-    if (code == 0 && rename(temporary.c_str(), path.c_str()) != 0)
+    if (code == 0)
+    {
+        Observe(TSaveStep::NewFileFlushed);
+        // The name comes only now, right before the rename: a crash before this point
+        // leaves nothing behind.
+        code = fresh.NameTemporarily(name);
+    }
+    if (code == 0)
+        code = fresh.Finish();
+    if (code == 0 && rename(fresh.Name().c_str(), path.c_str()) != 0)
         code = errno;
     if (code != 0)
-    {
-        unlink(temporary.c_str());
         return TFileError::FromErrno(code);
-    }
+    fresh.Keep();
     FReplaced = true;
-
-    const std::string directory = DirectoryPart(path);
-    const int directoryHandle =
-        open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (directoryHandle >= 0)
-    {
-        // The new content is on disk already; this hurries its name there too.
-        (void)fsync(directoryHandle);
-        close(directoryHandle);
-    }
+    // The new content is on disk already; this hurries its name there too.
+    (void)FlushDirectory(DirectoryPart(path));
     return TFileError();
 }
 
 TFileError TDocumentWriter::ReplaceInPlace(const std::string& bytes, bool regular)
 {
-    if (regular && !bytes.empty())
+    if (!regular)
     {
-        // A full disk is found here, before a byte of the old content is overwritten.
-        if (fallocate(FHandle, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes.size())) != 0 &&
-            errno != EOPNOTSUPP && errno != ENOSYS)
-            return TFileError::FromErrno(errno);
+        // A device or a pipe takes the bytes as they come; there is nothing to keep.
+        int code = WriteAll(FHandle, bytes, TSaveStep::InPlacePiece);
+        // Devices and pipes cannot be synced; that is no failure of the write.
+        if (code == 0 && fsync(FHandle) != 0 && errno != EINVAL && errno != EROFS)
+            code = errno;
+        if (code != 0)
+            return TFileError::FromErrno(code);
+        FReplaced = true;
+        return TFileError();
     }
-    if (regular && lseek(FHandle, 0, SEEK_SET) < 0)
+
+    // A full disk is found here, before a byte of the old content is overwritten.
+    if (!bytes.empty() &&
+        fallocate(FHandle, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes.size())) != 0 &&
+        errno != EOPNOTSUPP && errno != ENOSYS)
         return TFileError::FromErrno(errno);
-    int code = WriteAll(FHandle, bytes);
-    if (code == 0 && regular && ftruncate(FHandle, static_cast<off_t>(bytes.size())) != 0)
+
+    // The whole new text goes to a copy first: whatever stops the overwrite half-way, a
+    // crash included, one whole text is left, the old file's or the copy's.
+    const std::string resolved = ResolvedName(FFileName);
+    TNewFile copy;
+    if (const int code = WriteNamedCopy(resolved.empty() ? FFileName : resolved, bytes, copy))
+        return TFileError::FromErrno(code);
+
+    int code = lseek(FHandle, 0, SEEK_SET) < 0 ? errno : 0;
+    if (code == 0)
+        code = WriteAll(FHandle, bytes, TSaveStep::InPlacePiece);
+    if (code == 0 && ftruncate(FHandle, static_cast<off_t>(bytes.size())) != 0)
         code = errno;
-    // Devices and pipes cannot be synced; that is no failure of the write.
-    if (code == 0 && fsync(FHandle) != 0 && (regular || (errno != EINVAL && errno != EROFS)))
+    if (code == 0 && fsync(FHandle) != 0)
         code = errno;
     if (code != 0)
-        return TFileError::FromErrno(code);
+    {
+        // The file may be damaged now; the copy holds the text the user wanted saved.
+        copy.Keep();
+        TFileError error = TFileError::FromErrno(code);
+        error.Text += " (the new text is kept in " + copy.Name() + ")";
+        return error;
+    }
+    Observe(TSaveStep::InPlaceFlushed);
     FReplaced = true;
     return TFileError();
 }

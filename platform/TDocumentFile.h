@@ -33,6 +33,24 @@ struct TFileError
     static TFileError FromErrno(int code);
 };
 
+// The steps of a replacement, in the order they happen, for a watcher of saves.
+enum class TSaveStep
+{
+    // A piece (a megabyte) of the new file, or of the copy, has been written.
+    NewFilePiece,
+    // The new file or the copy holds the whole text, flushed, and has no name yet.
+    NewFileFlushed,
+    // The copy of an in-place write is flushed under its own name.
+    CopyNamed,
+    // A piece of the file itself has been overwritten.
+    InPlacePiece,
+    // The file itself holds the whole new text, flushed; the copy is removed next.
+    InPlaceFlushed
+};
+using TSaveStepObserver = void (*)(TSaveStep step);
+// Called at each step of every replacement (nullptr: no one).
+void SetSaveStepObserver(TSaveStepObserver observer);
+
 // A file or a directory of this name exists (a symbolic link counts by its target).
 bool PathExists(const std::string& name);
 
@@ -59,14 +77,19 @@ private:
 
 // A file open for writing under an exclusive lock, whose content is then replaced whole.
 //
-// Replace writes a new file in the same directory, flushes it and renames it over the old
-// one, which keeps its permission bits, owner and group; a symbolic link is followed and
-// its target replaced. Where a rename cannot keep the file what it was (several hard links,
-// an owner or group the user may not give the new file, a directory the user cannot create
-// a file in, not a regular file), the file is rewritten in place, space being reserved
-// first so that a full disk is found before anything is overwritten. A failed Replace on
-// the rename path leaves the old file byte for byte as it was; a file that Open created
-// is removed again when no Replace succeeded.
+// Replace writes a new file in the same directory, without a name where the file system
+// allows it (else under a hidden temporary one), flushes it, names it and renames it over
+// the old one, which keeps its permission bits, owner and group; a symbolic link is
+// followed and its target replaced. Where a rename cannot keep the file what it was
+// (several hard links, an owner or group the user may not give the new file, a directory
+// the user cannot create a file in), the file is rewritten in place: the whole new text
+// goes first to a flushed copy named after the file with ".qe-new-copy" (beside it, or in
+// the user's cache directory under "qe/"), which is removed once the file itself holds the
+// new text and is flushed. So a failure or a crash leaves the old file whole, the new file
+// whole, or a damaged file beside a whole copy. A file that is not a regular one (a
+// device) takes the bytes as they come. A failed Replace on the rename path leaves the old
+// file byte for byte as it was; a file that Open created is removed again when no Replace
+// succeeded.
 class TDocumentWriter
 {
 public:

@@ -7,6 +7,7 @@
 #include "LargeFileWarningFormUnit.h"
 #include "RunInChild.h"
 #include "SaveQueryFormUnit.h"
+#include "TDocumentFile.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -269,13 +270,19 @@ TEST_F(SaveSafety, AFileInADirectoryTheUserCannotWriteIsWrittenInPlace)
     ASSERT_EQ(chmod(name.c_str(), 0666), 0);
     const ino_t inode = StatOf(name).st_ino;
     ModifiedText("new");
+    // The copy that guards the rewrite goes to the user's cache directory.
+    const std::string cache = Directory.File("cache");
+    ASSERT_EQ(mkdir(cache.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(cache.c_str(), 0777), 0);
 
-    const TChildSave child = SaveInChild(TChildUser::Unprivileged, name);
+    const TChildSave child = SaveInChild(TChildUser::Unprivileged, name,
+                                         [&] { setenv("XDG_CACHE_HOME", cache.c_str(), 1); });
 
     ASSERT_EQ(child.ExitCode, 0) << "the child could not run as an unprivileged user";
     EXPECT_TRUE(child.Saved) << child.Message;
     EXPECT_FALSE(child.StillModified);
     EXPECT_EQ(ReadFileBytes(name), "new");
+    EXPECT_TRUE(std::filesystem::is_empty(cache + "/qe")) << "the copy is gone again";
     EXPECT_EQ(StatOf(name).st_ino, inode) << "the same file, rewritten";
     EXPECT_EQ(StatOf(name).st_mode & 07777, 0666u);
 }
@@ -380,3 +387,189 @@ TEST_F(SaveSafety, AFileOfAnotherOwnerThatTheUserMayWriteKeepsItsOwner)
     EXPECT_EQ(StatOf(name).st_uid, 0u);
     EXPECT_EQ(StatOf(name).st_ino, inode);
 }
+
+// A save killed (SIGKILL) at one of its steps: whatever the step, the file is left whole
+// (old or new), or damaged beside a whole copy of the new text; nothing else is left.
+
+namespace
+{
+TSaveStep KillStep = TSaveStep::NewFilePiece;
+int KillAt = 0;
+int StepsSeen = 0;
+
+void KillAtTheChosenStep(TSaveStep step)
+{
+    if (step == KillStep && ++StepsSeen == KillAt)
+        raise(SIGKILL);
+}
+
+enum class TLayout
+{
+    // A file of its own in a directory the user may write: replaced by rename.
+    Plain,
+    // A file with a second name: rewritten in place, its copy beside it.
+    HardLinks,
+    // A file the user may write in a directory the user may not: rewritten in place, its
+    // copy in the user's cache directory.
+    LockedDirectory
+};
+
+enum class TLeft
+{
+    OldFile,
+    OldFileAndCopy,
+    DamagedFileAndCopy,
+    NewFileAndCopy,
+    NewFile
+};
+
+struct TKillCase
+{
+    const char* Name;
+    TLayout Layout;
+    // KillAt 0: the save runs to its end.
+    TSaveStep Step;
+    int KillAt;
+    TLeft Left;
+};
+
+void PrintTo(const TKillCase& c, std::ostream* out)
+{
+    *out << c.Name;
+}
+
+// Lines of one letter, size bytes in all.
+std::string LinesOfLetter(char letter, size_t size)
+{
+    std::string line(63, letter);
+    line += '\n';
+    std::string text;
+    text.reserve(size);
+    while (text.size() + line.size() <= size)
+        text += line;
+    text.resize(size, letter);
+    return text;
+}
+
+bool UnnamedFilesWork(const std::string& directory)
+{
+    const int fd = open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    close(fd);
+    return true;
+}
+} // namespace
+
+class SaveSafetyKilled : public SaveSafety, public ::testing::WithParamInterface<TKillCase>
+{
+};
+
+TEST_P(SaveSafetyKilled, LeavesOneWholeText)
+{
+    const TKillCase& c = GetParam();
+    if (c.Layout == TLayout::LockedDirectory && !RunningAsRoot())
+        GTEST_SKIP() << "needs root to hand the save to an unprivileged user";
+    if (!UnnamedFilesWork(Directory.Path()))
+        GTEST_SKIP() << "the file system has no unnamed files; a crash leaves a hidden one";
+    // Five megabytes: five pieces of the write, so that a kill can fall between them.
+    const size_t size = 5u << 20;
+    const std::string old = LinesOfLetter('o', size);
+    const std::string fresh = LinesOfLetter('n', size);
+
+    const std::string folder =
+        c.Layout == TLayout::LockedDirectory ? Directory.File("locked") : Directory.Path();
+    if (c.Layout == TLayout::LockedDirectory)
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    const std::string cache = Directory.File("cache");
+    ASSERT_EQ(mkdir(cache.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(cache.c_str(), 0777), 0);
+    const std::string name = folder + "/document.txt";
+    const std::string second = folder + "/second name.txt";
+    WriteFileBytes(name, old);
+    ASSERT_EQ(chmod(name.c_str(), 0666), 0);
+    if (c.Layout == TLayout::HardLinks)
+        ASSERT_EQ(link(name.c_str(), second.c_str()), 0);
+    ModifiedText(fresh);
+
+    const TChildSave child = SaveInChild(
+        c.Layout == TLayout::LockedDirectory ? TChildUser::Unprivileged : TChildUser::Same, name,
+        [&]
+        {
+            setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+            KillStep = c.Step;
+            KillAt = c.KillAt;
+            StepsSeen = 0;
+            SetSaveStepObserver(KillAtTheChosenStep);
+        });
+    if (c.KillAt > 0)
+        ASSERT_EQ(child.ExitCode, 128 + SIGKILL) << "the save was to be killed";
+    else
+    {
+        ASSERT_EQ(child.ExitCode, 0);
+        EXPECT_TRUE(child.Saved) << child.Message;
+    }
+
+    const std::string left = ReadFileBytes(name);
+    const bool damaged = c.Left == TLeft::DamagedFileAndCopy;
+    const bool newText = c.Left == TLeft::NewFile || c.Left == TLeft::NewFileAndCopy;
+    if (damaged)
+    {
+        EXPECT_EQ(left.size(), size);
+        EXPECT_EQ(left.front(), 'n') << "the start overwritten";
+        EXPECT_EQ(left[left.size() - 2], 'o') << "the old rest";
+    }
+    else
+        EXPECT_TRUE(left == (newText ? fresh : old)) << "the whole " << (newText ? "new" : "old")
+                                                     << " text, " << left.size() << " bytes";
+    if (c.Layout == TLayout::HardLinks)
+        EXPECT_EQ(StatOf(second).st_ino, StatOf(name).st_ino) << "still one file";
+
+    // The copy, where one is to be left, and nothing else.
+    const bool copyLeft = c.Left == TLeft::OldFileAndCopy || damaged ||
+                          c.Left == TLeft::NewFileAndCopy;
+    const std::string copyPlace = c.Layout == TLayout::LockedDirectory ? cache + "/qe" : folder;
+    int copies = 0;
+    for (const std::string& place : {folder, cache + "/qe"})
+    {
+        if (!std::filesystem::exists(place))
+            continue;
+        for (const auto& entry : std::filesystem::directory_iterator(place))
+        {
+            const std::string file = entry.path().filename();
+            if (entry.path() == name || entry.path() == second || entry.path() == cache ||
+                file == "locked")
+                continue;
+            EXPECT_EQ(file, "document.txt.qe-new-copy") << "nothing but the copy is left";
+            EXPECT_EQ(place, copyPlace);
+            EXPECT_TRUE(ReadFileBytes(entry.path()) == fresh) << "the copy holds the new text";
+            EXPECT_EQ(StatOf(entry.path()).st_mode & 0077, 0u) << "for the user's eyes only";
+            ++copies;
+        }
+    }
+    EXPECT_EQ(copies, copyLeft ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SaveSafetyKilled,
+    ::testing::Values(
+        TKillCase{"RenameWhileTheNewFileIsWritten", TLayout::Plain, TSaveStep::NewFilePiece, 2,
+                  TLeft::OldFile},
+        TKillCase{"RenameOnceTheNewFileIsFlushed", TLayout::Plain, TSaveStep::NewFileFlushed, 1,
+                  TLeft::OldFile},
+        TKillCase{"RenameToTheEnd", TLayout::Plain, TSaveStep::NewFilePiece, 0, TLeft::NewFile},
+        TKillCase{"InPlaceWhileTheCopyIsWritten", TLayout::HardLinks, TSaveStep::NewFilePiece, 3,
+                  TLeft::OldFile},
+        TKillCase{"InPlaceOnceTheCopyIsNamed", TLayout::HardLinks, TSaveStep::CopyNamed, 1,
+                  TLeft::OldFileAndCopy},
+        TKillCase{"InPlaceWhileTheFileIsOverwritten", TLayout::HardLinks,
+                  TSaveStep::InPlacePiece, 2, TLeft::DamagedFileAndCopy},
+        TKillCase{"InPlaceOnceTheFileIsFlushed", TLayout::HardLinks, TSaveStep::InPlaceFlushed,
+                  1, TLeft::NewFileAndCopy},
+        TKillCase{"InPlaceToTheEnd", TLayout::HardLinks, TSaveStep::NewFilePiece, 0,
+                  TLeft::NewFile},
+        TKillCase{"LockedDirectoryWhileTheFileIsOverwritten", TLayout::LockedDirectory,
+                  TSaveStep::InPlacePiece, 4, TLeft::DamagedFileAndCopy},
+        TKillCase{"LockedDirectoryToTheEnd", TLayout::LockedDirectory, TSaveStep::NewFilePiece,
+                  0, TLeft::NewFile}),
+    [](const auto& info) { return std::string(info.param.Name); });

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <csignal>
 #include <cstdint>
 #include <dirent.h>
@@ -591,7 +593,12 @@ TEST(TAsciiIniFileSave, FileInADirectoryTheUserMayNotWriteIsRewrittenInPlace)
     const std::string file = dir.File("locked/t.ini");
     WriteFileBytes(file, "[S]\nk=1\n");
     chmod(file.c_str(), 0666);
+    // The copy that guards the rewrite goes to the user's cache directory.
+    const std::string cache = dir.File("cache");
+    mkdir(cache.c_str(), 0777);
+    chmod(cache.c_str(), 0777);
     const int result = RunInChild(TChildUser::Unprivileged, [&] {
+        setenv("XDG_CACHE_HOME", cache.c_str(), 1);
         TAsciiIniFile ini(file);
         ini.WriteString("S", "k", "2");
         ini.UpdateFile();
@@ -601,6 +608,7 @@ TEST(TAsciiIniFileSave, FileInADirectoryTheUserMayNotWriteIsRewrittenInPlace)
         GTEST_SKIP() << "cannot run a child as an unprivileged user";
     EXPECT_EQ(result, 0);
     EXPECT_EQ(ReadFileBytes(file), "[S]\r\n\r\nk=2\r\n\r\n");
+    EXPECT_TRUE(std::filesystem::is_empty(cache + "/qe")) << "the copy is gone again";
 }
 
 TEST(TAsciiIniFileSave, FailureWhileWritingLeavesTheOldFileAsItWas)
