@@ -55,9 +55,19 @@ void TAsciiIniFile::Load()
     // Non-blocking, so that a named pipe given as the file name cannot hang the open.
     const int fd = open(FileName().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
+    {
+        // Only a missing file may be made anew; one that exists but cannot be read holds
+        // sections that a write would lose.
+        if (errno != ENOENT)
+            FReadError = errno;
         return;
+    }
     struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    if (fstat(fd, &info) != 0)
+        FReadError = errno;
+    else if (!S_ISREG(info.st_mode))
+        FReadError = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    if (FReadError != 0)
     {
         close(fd);
         return;
@@ -243,6 +253,8 @@ void TAsciiIniFile::UpdateFile()
 {
     if (!FModified || FileName().empty())
         return;
+    if (FReadError != 0)
+        throw EInOutError::FromErrno("Error reading file", FileName(), FReadError);
     WriteFileSafely(FileName(), FileText());
     FModified = false;
 }

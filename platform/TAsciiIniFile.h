@@ -17,7 +17,8 @@ class TAsciiIniFile : public TIniFile
 {
 public:
     // Loads fileName. An empty name, or a file that cannot be opened, gives an empty object;
-    // a failure while reading an opened file raises EInOutError.
+    // a failure while reading an opened file raises EInOutError. A file that exists but
+    // cannot be read (no permission, not a regular file) is never written by UpdateFile.
     explicit TAsciiIniFile(const std::string& fileName);
     ~TAsciiIniFile() noexcept(false) override;
 
@@ -38,7 +39,8 @@ public:
 
     // When modified and named: writes every section ("[name]", an empty line, its entries,
     // an empty line) through a safe replacement of the file, then clears the modified flag.
-    // Failures raise EInOutError and leave the file as it was.
+    // Failures raise EInOutError and leave the file as it was; so does a file that existed
+    // but could not be read.
     void UpdateFile();
 
     // The whole file as UpdateFile writes it.
@@ -66,4 +68,6 @@ private:
     std::vector<TSection> FSections;
     mutable int FCurrentSection = -1;
     bool FModified = false;
+    // Why an existing file could not be read (an errno value), or 0.
+    int FReadError = 0;
 };

@@ -5,6 +5,7 @@
 #include "MainFormFixture.h"
 
 #include "KIPUtility.h"
+#include "RunInChild.h"
 #include "TFont.h"
 #include "TMenuItem.h"
 #include "TScreen.h"
@@ -286,6 +287,38 @@ TEST_F(Settings, AnUnreadableFileGivesTheDefaultsAndAnUnwritableOneIsNoError)
     struct stat info;
     ASSERT_EQ(stat(IniName().c_str(), &info), 0);
     EXPECT_TRUE(S_ISDIR(info.st_mode)) << "left as it was";
+}
+
+TEST_F(Settings, AFileThatExistsButCannotBeReadIsNotReplacedAtTheClose)
+{
+    const passwd* nobody = getpwnam("nobody");
+    if (geteuid() != 0 || !nobody)
+        GTEST_SKIP() << "needs root to run the editor as an unprivileged user";
+    // The user's own qe.ini, which the user may write but not read, in a directory the user
+    // may write: a new file could be renamed over it.
+    ASSERT_EQ(chmod(Directory.Path().c_str(), 0777), 0);
+    const std::string old = Lines({"[Mine]", "", "Own=1", "", "[General]", "", "WordWrap=False"});
+    WriteFileBytes(IniName(), old);
+    ASSERT_EQ(chown(IniName().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    ASSERT_EQ(chmod(IniName().c_str(), 0200), 0);
+
+    ReadyForFork();
+    const int result = RunInChild(TChildUser::Unprivileged,
+                                  [&]
+                                  {
+                                      alarm(60);
+                                      Window().ReadSettings();
+                                      if (!Window().WordWrap)
+                                          return 2;
+                                      Window().WriteSettings();
+                                      return 0;
+                                  });
+
+    ASSERT_EQ(result, 0) << "2: the settings were read after all";
+    struct stat info;
+    ASSERT_EQ(stat(IniName().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0200u);
+    EXPECT_EQ(ReadFileBytes(IniName()), old) << "the user's sections are all still there";
 }
 
 TEST_F(Settings, TheConfigurationDirectoryIsMadeWhenMissing)

@@ -6,11 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include <csignal>
 #include <cstdint>
 #include <dirent.h>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -655,4 +654,52 @@ TEST(TAsciiIniFileSave, MissingDirectoryRaisesInOutError)
         EXPECT_NE(e.Message().find(dir.File("none/t.ini")), std::string::npos);
     }
     EXPECT_TRUE(ini.Modified());
+}
+
+TEST(TAsciiIniFileSave, AFileThatExistsButCannotBeReadIsNeverWritten)
+{
+    // The user's own file, writable but not readable, in a directory the user may write:
+    // a write would succeed and lose every section in it.
+    TOpenDirectory dir;
+    const std::string file = dir.File("t.ini");
+    const std::string old = "[Mine]\nkept=1\n";
+    WriteFileBytes(file, old);
+    const passwd* nobody = getpwnam("nobody");
+    if (geteuid() != 0 || !nobody)
+        GTEST_SKIP() << "needs root to hand the file to an unprivileged user";
+    ASSERT_EQ(chown(file.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    ASSERT_EQ(chmod(file.c_str(), 0200), 0);
+    const int result = RunInChild(TChildUser::Unprivileged, [&] {
+        TAsciiIniFile ini(file);
+        if (ini.ReadString("Mine", "kept", "default") != "default")
+            return 2;
+        ini.WriteString("S", "k", "new");
+        try
+        {
+            ini.UpdateFile();
+        }
+        catch (const EInOutError& e)
+        {
+            return e.ErrorCode() == EACCES ? 0 : 3;
+        }
+        return 1;
+    });
+    ASSERT_NE(result, 125) << "cannot run a child as an unprivileged user";
+    EXPECT_EQ(result, 0) << "1: written; 2: read after all; 3: another error";
+    chmod(file.c_str(), 0600);
+    EXPECT_EQ(ReadFileBytes(file), old);
+}
+
+TEST(TAsciiIniFileSave, ANamedPipeIsNeitherReadNorWritten)
+{
+    TTemporaryDirectory dir;
+    const std::string pipe = dir.File("pipe.ini");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    TAsciiIniFile ini(pipe);
+    EXPECT_TRUE(SectionNames(ini).empty());
+    ini.WriteString("S", "k", "v");
+    EXPECT_THROW(ini.UpdateFile(), EInOutError);
+    struct stat info;
+    ASSERT_EQ(lstat(pipe.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "left as it was";
 }
