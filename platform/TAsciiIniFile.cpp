@@ -21,12 +21,21 @@ std::string Short(const std::string& text)
     return text.size() > MaxTextLength ? text.substr(0, MaxTextLength) : text;
 }
 
-std::string TrimBlanks(const std::string& text)
+// Names as the comparison of names sees them: ASCII letters in lower case.
+std::string Folded(std::string name)
+{
+    for (char& c : name)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return name;
+}
+
+std::string TrimBlanks(std::string_view text)
 {
     const size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
+    if (first == std::string_view::npos)
         return std::string();
-    return text.substr(first, text.find_last_not_of(' ') + 1 - first);
+    return std::string(text.substr(first, text.find_last_not_of(' ') + 1 - first));
 }
 
 // A line end or Ctrl-Z inside a name or value would change the file's structure when it is
@@ -102,7 +111,8 @@ void TAsciiIniFile::Load()
         size_t lineEnd = bytes.find_first_of("\r\n", position);
         if (lineEnd == std::string::npos || lineEnd > end)
             lineEnd = end;
-        AddLine(bytes.substr(position, std::min(lineEnd - position, MaxTextLength)), section);
+        AddLine(std::string_view(bytes).substr(position, std::min(lineEnd - position, MaxTextLength)),
+                section);
         position = lineEnd;
         if (position < end)
             position += (bytes[position] == '\r' && position + 1 < end &&
@@ -112,19 +122,15 @@ void TAsciiIniFile::Load()
     }
 }
 
-void TAsciiIniFile::AddLine(const std::string& line, int& section)
+void TAsciiIniFile::AddLine(std::string_view line, int& section)
 {
     if (line.empty())
         return;
     switch (line[0])
     {
     case '[':
-    {
-        const size_t close = line.find(']', 1);
-        section = FindOrAddSection(line.substr(1, close == std::string::npos ? std::string::npos
-                                                                              : close - 1));
+        section = FindOrAddSection(std::string(line.substr(1, line.find(']', 1) - 1)));
         return;
-    }
     case '#':
     case '%':
     case ';':
@@ -135,11 +141,11 @@ void TAsciiIniFile::AddLine(const std::string& line, int& section)
     const size_t equals = line.find('=');
     TEntry entry;
     entry.Key = TrimBlanks(line.substr(0, equals));
-    if (equals != std::string::npos)
+    if (equals != std::string_view::npos)
         entry.Value = TrimBlanks(line.substr(equals + 1));
     if (section < 0)
         section = FindOrAddSection(std::string());
-    FSections[static_cast<size_t>(section)].Entries.push_back(std::move(entry));
+    AddEntry(FSections[static_cast<size_t>(section)], std::move(entry));
 }
 
 int TAsciiIniFile::FindSection(const std::string& name) const
@@ -147,31 +153,45 @@ int TAsciiIniFile::FindSection(const std::string& name) const
     if (FCurrentSection >= 0 &&
         SameName(FSections[static_cast<size_t>(FCurrentSection)].Name, name))
         return FCurrentSection;
-    for (size_t i = 0; i < FSections.size(); ++i)
-        if (SameName(FSections[i].Name, name))
-        {
-            FCurrentSection = static_cast<int>(i);
-            return FCurrentSection;
-        }
-    return -1;
+    const auto found = FSectionIndex.find(Folded(name));
+    if (found == FSectionIndex.end())
+        return -1;
+    FCurrentSection = found->second;
+    return FCurrentSection;
 }
 
 int TAsciiIniFile::FindOrAddSection(const std::string& name)
 {
-    const int found = FindSection(name);
-    if (found >= 0)
-        return found;
-    FSections.push_back(TSection{name, {}});
-    FCurrentSection = static_cast<int>(FSections.size()) - 1;
+    if (FCurrentSection >= 0 &&
+        SameName(FSections[static_cast<size_t>(FCurrentSection)].Name, name))
+        return FCurrentSection;
+    const auto [found, added] =
+        FSectionIndex.try_emplace(Folded(name), static_cast<int>(FSections.size()));
+    if (added)
+        FSections.push_back(TSection{name, {}, {}, false});
+    FCurrentSection = found->second;
     return FCurrentSection;
 }
 
 int TAsciiIniFile::FindEntry(const TSection& section, const std::string& key)
 {
-    for (size_t i = 0; i < section.Entries.size(); ++i)
-        if (SameName(section.Entries[i].Key, key))
-            return static_cast<int>(i);
-    return -1;
+    if (!section.Indexed)
+    {
+        section.Keys.clear();
+        // emplace keeps the first of several entries with one key: that is the one found.
+        for (size_t i = 0; i < section.Entries.size(); ++i)
+            section.Keys.emplace(Folded(section.Entries[i].Key), i);
+        section.Indexed = true;
+    }
+    const auto found = section.Keys.find(Folded(key));
+    return found == section.Keys.end() ? -1 : static_cast<int>(found->second);
+}
+
+void TAsciiIniFile::AddEntry(TSection& section, TEntry entry)
+{
+    if (section.Indexed)
+        section.Keys.emplace(Folded(entry.Key), section.Entries.size());
+    section.Entries.push_back(std::move(entry));
 }
 
 std::string TAsciiIniFile::ReadString(const std::string& section, const std::string& key,
@@ -196,7 +216,7 @@ void TAsciiIniFile::WriteString(const std::string& section, const std::string& k
     if (e >= 0)
         target.Entries[static_cast<size_t>(e)].Value = Short(value);
     else
-        target.Entries.push_back(TEntry{Short(key), Short(value)});
+        AddEntry(target, TEntry{Short(key), Short(value)});
 }
 
 void TAsciiIniFile::DeleteKey(const std::string& section, const std::string& key)
@@ -209,6 +229,7 @@ void TAsciiIniFile::DeleteKey(const std::string& section, const std::string& key
     if (e < 0)
         return;
     target.Entries.erase(target.Entries.begin() + e);
+    target.Indexed = false;
     FModified = true;
 }
 

@@ -11,6 +11,8 @@
 #include "TIniFile.h"
 
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class TAsciiIniFile : public TIniFile
@@ -56,16 +58,23 @@ private:
     {
         std::string Name;
         std::vector<TEntry> Entries;
+        // The first entry of each folded key, made when a key is first looked up and
+        // dropped when an entry goes.
+        mutable std::unordered_map<std::string, size_t> Keys;
+        mutable bool Indexed = false;
     };
 
     void Load();
-    void AddLine(const std::string& line, int& section);
+    void AddLine(std::string_view line, int& section);
     // The index of the section, or -1. Remembers it as the current section.
     int FindSection(const std::string& name) const;
     int FindOrAddSection(const std::string& name);
     static int FindEntry(const TSection& section, const std::string& key);
+    static void AddEntry(TSection& section, TEntry entry);
 
     std::vector<TSection> FSections;
+    // The section of each folded name.
+    std::unordered_map<std::string, int> FSectionIndex;
     mutable int FCurrentSection = -1;
     bool FModified = false;
     // Why an existing file could not be read (an errno value), or 0.

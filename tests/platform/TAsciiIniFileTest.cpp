@@ -335,6 +335,36 @@ TEST(TAsciiIniFile, DeleteRemovesOnlyTheFirstOfDuplicateKeys)
     EXPECT_EQ(loaded.ReadString("S", "key", Absent), "2");
 }
 
+TEST(TAsciiIniFile, AmongManySectionsLookupsKeepTheFirstMatchAndTheOrder)
+{
+    TTemporaryDirectory dir;
+    std::string text;
+    for (int i = 0; i < 3000; ++i)
+        text += "[Section " + std::to_string(i) + "]\nk=" + std::to_string(i) + "\n";
+    text += "[SECTION 5]\nK=later\nnew=1\n";
+    WriteFileBytes(dir.File("t.ini"), text);
+    TAsciiIniFile ini(dir.File("t.ini"));
+
+    const std::vector<std::string> names = SectionNames(ini);
+    ASSERT_EQ(names.size(), 3000u) << "the later header continues its section";
+    EXPECT_EQ(names[5], "Section 5") << "under its first header's name, in its place";
+    EXPECT_EQ(names[2999], "Section 2999");
+    EXPECT_EQ(ini.ReadString("section 5", "K", Absent), "5") << "the first of two keys";
+    EXPECT_EQ(ini.ReadString("Section 5", "NEW", Absent), "1");
+    EXPECT_EQ(ini.ReadString("Section 2999", "k", Absent), "2999");
+    EXPECT_EQ(ini.ReadString("Section 3000", "k", Absent), Absent);
+
+    ini.DeleteKey("SECTION 5", "k");
+    EXPECT_EQ(ini.ReadString("Section 5", "k", Absent), "later") << "now the first";
+    ini.WriteString("Section 5", "added", "a");
+    ini.WriteString("Section 5", "ADDED", "b");
+    EXPECT_EQ(ini.ReadString("Section 5", "added", Absent), "b") << "replaced, not appended";
+    EXPECT_EQ(Keys(ini, "Section 5"), (std::vector<std::string>{"K", "new", "added"}));
+    ini.WriteString("Fresh", "k", "f");
+    EXPECT_EQ(ini.ReadString("FRESH", "K", Absent), "f");
+    EXPECT_EQ(SectionNames(ini).back(), "Fresh");
+}
+
 TEST(TAsciiIniFile, WriteReplacesTheFirstMatchOrAppendsUnderTheCallersNames)
 {
     TTemporaryDirectory dir;

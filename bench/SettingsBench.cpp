@@ -1,0 +1,209 @@
+// Settings and translation files: loading a qe.ini of many sections (and writing it back, as
+// the exit does) and loading a large translation file, each at 10 MB and at 100 MB. The goal
+// is a load in linear time: ten times the bytes may take at most twenty times as long (a
+// load that compares every new section with the earlier ones takes a hundred times as long;
+// the memory of a hundred megabytes of names is slower to reach than that of ten). Each
+// figure also shows the throughput and the time of a plain read of the same bytes.
+//
+// Prints one line per figure (median of the runs, the goal, met or MISSED) and a final
+// "N of M goals met". Never fails.
+//
+// Usage: SettingsBench [--runs N]   (the data goes to a temporary directory under
+// $QE_BENCH_TMP, default /var/tmp, and is removed afterwards)
+
+#include "Exception.h"
+#include "KIPLanguageUnit.h"
+#include "MyIniFile.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+constexpr size_t MiB = 1024 * 1024;
+// Ten times the bytes may take at most this many times as long.
+constexpr double GoalFactor = 20;
+
+double Now()
+{
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void WriteFile(const std::string& name, const std::string& bytes)
+{
+    FILE* file = std::fopen(name.c_str(), "wb");
+    if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
+    {
+        std::fprintf(stderr, "cannot write %s\n", name.c_str());
+        std::exit(0);
+    }
+    std::fclose(file);
+}
+
+// The bytes read as a reader of the file would, without looking at them.
+void ReadPlain(const std::string& name)
+{
+    const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    static std::vector<char> buffer(MiB);
+    std::string all;
+    for (ssize_t n; (n = read(fd, buffer.data(), buffer.size())) > 0;)
+        all.append(buffer.data(), static_cast<size_t>(n));
+    close(fd);
+}
+
+// Distinct section headers only, size bytes of them.
+std::string SectionHeaders(size_t size)
+{
+    std::string text;
+    text.reserve(size + 64);
+    for (int i = 0; text.size() < size; ++i)
+        text += "[Section " + std::to_string(i) + "]\r\n";
+    return text;
+}
+
+// Distinct sections of a few keys each, as a large qe.ini of many programs might hold.
+std::string SectionsWithKeys(size_t size)
+{
+    std::string text;
+    text.reserve(size + 256);
+    for (int i = 0; text.size() < size; ++i)
+    {
+        text += "[Program " + std::to_string(i) + "]\r\n";
+        for (int k = 0; k < 4; ++k)
+            text += "Key" + std::to_string(k) + "=value " + std::to_string(i * 4 + k) + "\r\n";
+        text += "\r\n";
+    }
+    return text;
+}
+
+// Distinct item lines of a translation file.
+std::string TranslationItems(size_t size)
+{
+    std::string text;
+    text.reserve(size + 256);
+    for (int i = 0; text.size() < size; ++i)
+        text += "Form" + std::to_string(i % 1000) + ".Item" + std::to_string(i) +
+                ".Caption \"Translated text number " + std::to_string(i) + "\" \r\n";
+    return text;
+}
+
+struct TCase
+{
+    const char* Name;
+    std::function<std::string(size_t)> Make;
+    std::function<void(const std::string& file)> Run;
+};
+
+void LoadSettings(const std::string& file)
+{
+    const TMyIniFile ini(file);
+    (void)ini.ReadString("General", "FindText", "");
+}
+
+// The exit's pass: load, change a few keys, write the whole file back.
+void LoadAndWriteSettings(const std::string& file)
+{
+    TMyIniFile ini(file);
+    ini.WriteString("General", "FindText", "text");
+    ini.WriteInteger("MainForm", "Width", 640);
+}
+
+void LoadTranslation(const std::string& file)
+{
+    const TLanguageFile language(file);
+    (void)language.Items.Count();
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int runs = 5;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--runs") == 0)
+            runs = std::max(1, std::atoi(argv[i + 1]));
+    const char* tmp = std::getenv("QE_BENCH_TMP");
+    std::string directory = std::string(tmp && *tmp ? tmp : "/var/tmp") + "/qe-settings-XXXXXX";
+    if (!mkdtemp(directory.data()))
+    {
+        std::printf("settings bench: cannot make a temporary directory\n0 of 0 goals met\n");
+        return 0;
+    }
+
+    const std::vector<TCase> cases = {
+        {"qe.ini of section headers only: load", SectionHeaders, LoadSettings},
+        {"qe.ini of section headers only: load and write (exit)", SectionHeaders,
+         LoadAndWriteSettings},
+        {"qe.ini of sections with keys: load", SectionsWithKeys, LoadSettings},
+        {"qe.ini of sections with keys: load and write (exit)", SectionsWithKeys,
+         LoadAndWriteSettings},
+        {"translation file of items: load", TranslationItems, LoadTranslation},
+    };
+
+    int met = 0;
+    int goals = 0;
+    for (const TCase& c : cases)
+    {
+        double took[2] = {0, 0};
+        bool failed = false;
+        for (int i = 0; i < 2 && !failed; ++i)
+        {
+            const size_t size = (i == 0 ? 10 : 100) * MiB;
+            const std::string file = directory + "/data";
+            WriteFile(file, c.Make(size));
+            std::vector<double> plain;
+            std::vector<double> load;
+            for (int run = 0; run < runs && !failed; ++run)
+            {
+                double start = Now();
+                ReadPlain(file);
+                plain.push_back(Now() - start);
+                start = Now();
+                try
+                {
+                    c.Run(file);
+                }
+                catch (const Exception& error)
+                {
+                    std::printf("%-56s failed: %s\n", c.Name, error.Message().c_str());
+                    failed = true;
+                }
+                load.push_back(Now() - start);
+            }
+            std::filesystem::remove(file);
+            if (failed)
+                break;
+            took[i] = Median(load);
+            std::printf("%-56s %4zu MB %7.3f s  %6.1f MB/s  (plain read %.3f s)\n", c.Name,
+                        size / MiB, took[i], static_cast<double>(size / MiB) / took[i],
+                        Median(plain));
+            std::fflush(stdout);
+        }
+        ++goals;
+        if (failed)
+            continue;
+        const double factor = took[1] / std::max(took[0], 1e-6);
+        const bool ok = factor <= GoalFactor;
+        met += ok ? 1 : 0;
+        std::printf("%-56s 10x the bytes: %.1fx the time (goal <= %.0fx)  %s\n", c.Name, factor,
+                    GoalFactor, ok ? "met" : "MISSED");
+    }
+    std::filesystem::remove_all(directory);
+    std::printf("%d of %d goals met\n", met, goals);
+    return 0;
+}
