@@ -373,6 +373,23 @@ TFileError Other(int code)
     error.Kind = TFileErrorKind::Other;
     return error;
 }
+
+// A document is a regular file; anything else is refused with what it is.
+TFileError NotRegular(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return Other(EISDIR);
+    TFileError error = Other(EINVAL);
+    if (S_ISFIFO(mode))
+        error.Text = "Is a named pipe";
+    else if (S_ISCHR(mode) || S_ISBLK(mode))
+        error.Text = "Is a device";
+    else if (S_ISSOCK(mode))
+        error.Text = "Is a socket";
+    else
+        error.Text = "Is not a regular file";
+    return error;
+}
 } // namespace
 
 TFileError TFileError::FromErrno(int code)
@@ -421,7 +438,13 @@ TDocumentReader::~TDocumentReader()
 TFileError TDocumentReader::Open(const std::string& fileName)
 {
     Close();
-    const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    // Looked at before it is opened: opening a device can have effects of its own, and
+    // reading a pipe or a device can wait for ever or never end.
+    struct stat info;
+    if (stat(fileName.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+        return NotRegular(info.st_mode);
+    // Non-blocking, so that a pipe put in the file's place meanwhile cannot hang the open.
+    const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
     {
         const int code = errno;
@@ -430,6 +453,16 @@ TFileError TDocumentReader::Open(const std::string& fileName)
             return Other(code);
         return TFileError::FromErrno(code);
     }
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    {
+        const int code = errno;
+        const bool known = fstat(fd, &info) == 0;
+        close(fd);
+        return known ? NotRegular(info.st_mode) : Other(code);
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     if (LockHeldElsewhere(fd, LOCK_SH))
     {
         close(fd);

@@ -63,7 +63,8 @@ public:
     TDocumentReader& operator=(const TDocumentReader&) = delete;
     ~TDocumentReader();
 
-    // Opens an existing file.
+    // Opens an existing regular file, without waiting; a directory, a pipe, a device or a
+    // socket is refused (Other, with a text that says what it is) without being read.
     TFileError Open(const std::string& fileName);
     TFileError QuerySize(std::uint64_t& size);
     // Reads the file from its start to its end, whatever size the system reports for it;

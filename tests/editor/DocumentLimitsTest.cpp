@@ -15,11 +15,14 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace
@@ -294,4 +297,112 @@ TEST_F(DocumentLimits, ATextThatFitsAgainSaves)
     const TFakeTextLimit limit(7);
     EXPECT_TRUE(Window().SaveFile()) << "seven bytes fit a limit of seven";
     EXPECT_EQ(ReadFileBytes(name), "xshort\n");
+}
+
+// What is not a regular file is refused at once, without waiting for a writer and without
+// being read: each kind with what it is.
+struct TNotRegularCase
+{
+    const char* Name;
+    // Makes the thing at path (inside the test directory), or names one that exists.
+    std::function<std::string(const std::string& path)> Make;
+    const char* Reason;
+};
+
+void PrintTo(const TNotRegularCase& c, std::ostream* out)
+{
+    *out << c.Name;
+}
+
+class DocumentLimitsNotRegular : public DocumentLimits,
+                                 public ::testing::WithParamInterface<TNotRegularCase>
+{
+};
+
+TEST_P(DocumentLimitsNotRegular, IsRefusedWithoutWaiting)
+{
+    const TNotRegularCase& c = GetParam();
+    const std::string name = c.Make(Directory.File("thing"));
+    ASSERT_FALSE(name.empty()) << "could not make it";
+    TMessageBoxSeen seen;
+    AnswerMessageBox(seen);
+
+    EXPECT_EQ(Window().LoadFile(name, true), TLoadOutcome::NotLoaded);
+    ProcessPendingEvents();
+
+    EXPECT_EQ(seen.Caption, "Open File");
+    EXPECT_EQ(seen.Text, "Error opening file: " + name + " " + c.Reason);
+    ExpectUntitledEmptyDocument();
+}
+
+std::string MakePipe(const std::string& path)
+{
+    return mkfifo(path.c_str(), 0600) == 0 ? path : std::string();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DocumentLimitsNotRegular,
+    ::testing::Values(
+        TNotRegularCase{"ANamedPipeWithoutAWriter", MakePipe, "Is a named pipe"},
+        TNotRegularCase{"ALinkToANamedPipe",
+                        [](const std::string& path)
+                        {
+                            const std::string pipe = path + ".pipe";
+                            return MakePipe(pipe).empty() ||
+                                           symlink(pipe.c_str(), path.c_str()) != 0
+                                       ? std::string()
+                                       : path;
+                        },
+                        "Is a named pipe"},
+        TNotRegularCase{"ADeviceWithoutEnd", [](const std::string&) { return "/dev/zero"; },
+                        "Is a device"},
+        TNotRegularCase{"TheNullDevice", [](const std::string&) { return "/dev/null"; },
+                        "Is a device"},
+        TNotRegularCase{"ADirectory",
+                        [](const std::string& path)
+                        { return mkdir(path.c_str(), 0755) == 0 ? path : std::string(); },
+                        "Is a directory"},
+        TNotRegularCase{"ASocket",
+                        [](const std::string& path)
+                        {
+                            const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                            sockaddr_un address{};
+                            address.sun_family = AF_UNIX;
+                            if (fd < 0 || path.size() >= sizeof address.sun_path)
+                                return std::string();
+                            std::strcpy(address.sun_path, path.c_str());
+                            const bool made =
+                                bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+                            close(fd);
+                            return made ? path : std::string();
+                        },
+                        "Is a socket"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(DocumentLimits, AFileThatReportsNoSizeIsReadToItsEnd)
+{
+    // Files under /proc report a size of 0 and have a text all the same.
+    const std::string name = "/proc/self/status";
+    struct stat info;
+    ASSERT_EQ(stat(name.c_str(), &info), 0);
+    ASSERT_EQ(info.st_size, 0) << "the case needs a file that reports no size";
+
+    EXPECT_EQ(Window().LoadFile(name, true), TLoadOutcome::Loaded);
+    ProcessPendingEvents();
+
+    EXPECT_EQ(Text().rfind("Name:", 0), 0u) << Text().substr(0, 80);
+    EXPECT_NE(Text().find("\nPid:"), std::string::npos);
+    EXPECT_EQ(Panel(0), "Opened: " + name);
+}
+
+TEST_F(DocumentLimits, AFileThatReportsNoSizeIsStillRefusedWhenTooLong)
+{
+    const TFakeTextLimit limit(64);
+    const std::string name = "/proc/self/status";
+    TMessageBoxSeen seen;
+    AnswerMessageBox(seen);
+    EXPECT_EQ(Window().LoadFile(name, true), TLoadOutcome::NotLoaded);
+    ProcessPendingEvents();
+    EXPECT_EQ(seen.Text, "Error opening file: " + name + TooLong);
+    ExpectUntitledEmptyDocument();
 }

@@ -280,14 +280,14 @@ INSTANTIATE_TEST_SUITE_P(
                        " No such file or directory"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
-TEST_F(Documents, ADirectoryGivesTheReadErrorWithoutTheName)
+TEST_F(Documents, ADirectoryIsRefusedWhenOpenedWithItsName)
 {
     const std::string name = Directory.File("adirectory");
     ASSERT_EQ(mkdir(name.c_str(), 0755), 0);
     TMessageBoxSeen seen;
     AnswerMessageBox(seen);
     EXPECT_EQ(Window().LoadFile(name, true), TLoadOutcome::NotLoaded);
-    EXPECT_EQ(seen.Text, "Error opening file: Is a directory");
+    EXPECT_EQ(seen.Text, "Error opening file: " + name + " Is a directory");
     EXPECT_EQ(Window().FileName, "");
 }
 

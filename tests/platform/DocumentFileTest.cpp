@@ -64,6 +64,46 @@ TEST(TDocumentReader, ReadsTheWholeFileAndTellsItsSize)
     EXPECT_EQ(data, bytes);
 }
 
+TEST(TDocumentReader, ReadsToTheEndAndRefusesMoreThanTheLimit)
+{
+    // A file larger than the read steps, one that grows after its size was taken, and one
+    // whose size is not told (under /proc).
+    TTemporaryDirectory directory;
+    const std::string name = directory.File("a.txt");
+    std::string bytes(3 << 20, 'x');
+    bytes[bytes.size() - 1] = 'z';
+    WriteFileBytes(name, bytes);
+    struct TCase
+    {
+        std::uint64_t Limit;
+        bool Read;
+    };
+    for (const TCase& c : {TCase{bytes.size(), true}, TCase{bytes.size() + 1, true},
+                           TCase{bytes.size() - 1, false}, TCase{0, false}})
+    {
+        TDocumentReader reader;
+        ASSERT_FALSE(reader.Open(name).Failed());
+        std::string data = "old";
+        const TFileError error = reader.Read(c.Limit, data);
+        EXPECT_EQ(error.Failed(), !c.Read) << c.Limit;
+        EXPECT_EQ(data, c.Read ? bytes : std::string()) << c.Limit;
+        if (!c.Read)
+            EXPECT_EQ(error.Text, "File too large");
+    }
+
+    TDocumentReader growing;
+    ASSERT_FALSE(growing.Open(name).Failed());
+    WriteFileBytes(name, bytes + "more");
+    std::string data;
+    EXPECT_FALSE(growing.Read(bytes.size() + 4, data).Failed());
+    EXPECT_EQ(data, bytes + "more");
+
+    TDocumentReader proc;
+    ASSERT_FALSE(proc.Open("/proc/self/maps").Failed());
+    EXPECT_FALSE(proc.Read(1 << 30, data).Failed());
+    EXPECT_FALSE(data.empty());
+}
+
 TEST(TDocumentReader, MissingFileIsNotFoundButAMissingDirectoryIsOther)
 {
     TTemporaryDirectory directory;
