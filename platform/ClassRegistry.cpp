@@ -2,6 +2,8 @@
 
 #include "TScreen.h"
 
+#include <climits>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <typeindex>
@@ -70,12 +72,17 @@ TResourceValue TResourceValue::OfBinary(std::string bytes)
 void FromResource(const TResourceValue& value, int& out)
 {
     ExpectKind(value, TResourceValue::TKind::Integer, "a number");
+    if (value.Integer < INT_MIN || value.Integer > INT_MAX)
+        throw Exception("number out of range");
     out = static_cast<int>(value.Integer);
 }
 
 void FromResource(const TResourceValue& value, std::uint32_t& out)
 {
+    // Colours and flags: their hexadecimal form, or the signed one of the same 32 bits.
     ExpectKind(value, TResourceValue::TKind::Integer, "a number");
+    if (value.Integer < INT32_MIN || value.Integer > static_cast<std::int64_t>(UINT32_MAX))
+        throw Exception("number out of range");
     out = static_cast<std::uint32_t>(value.Integer);
 }
 

@@ -1,6 +1,7 @@
 #include "FormResources.h"
 
 #include <cctype>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -108,7 +109,7 @@ private:
         return FPos < FText.size() && FText[FPos] == c;
     }
 
-    std::unique_ptr<TResourceObject> ParseObject()
+    std::unique_ptr<TResourceObject> ParseObject(int depth = 1)
     {
         auto object = std::make_unique<TResourceObject>();
         object->Line = FLine;
@@ -119,6 +120,11 @@ private:
             object->Name = Identifier();
         Expect(':');
         object->ClassName = Identifier();
+        // Reading, loading and freeing a tree all go down it one call per level: a damaged
+        // resource must not take the stack with it.
+        if (depth > MaxNesting)
+            Fail("the object " + object->Name + " is nested more than " +
+                 std::to_string(MaxNesting) + " levels deep");
         for (;;)
         {
             SkipSpace();
@@ -133,7 +139,7 @@ private:
             {
                 FPos = save;
                 FLine = line;
-                object->Children.push_back(ParseObject());
+                object->Children.push_back(ParseObject(depth + 1));
             }
             else if (word == "data")
             {
@@ -150,7 +156,9 @@ private:
             else
             {
                 Expect('=');
+                FProperty = word;
                 object->Properties.push_back({word, Value(), line});
+                FProperty.clear();
             }
         }
     }
@@ -232,30 +240,31 @@ private:
             negative = true;
             ++FPos;
         }
-        std::int64_t value = 0;
-        int digits = 0;
-        if (FPos < FText.size() && FText[FPos] == '$')
-        {
+        const bool hexadecimal = FPos < FText.size() && FText[FPos] == '$';
+        if (hexadecimal)
             ++FPos;
-            while (FPos < FText.size() && HexDigit(FText[FPos]) >= 0)
-            {
-                value = value * 16 + HexDigit(FText[FPos++]);
-                if (++digits > 16)
-                    Fail("number too long");
-            }
-        }
-        else
+        const std::uint64_t base = hexadecimal ? 16 : 10;
+        constexpr auto Largest = static_cast<std::uint64_t>(INT64_MAX);
+        std::uint64_t value = 0;
+        int digits = 0;
+        for (; FPos < FText.size(); ++FPos)
         {
-            while (FPos < FText.size() && std::isdigit(static_cast<unsigned char>(FText[FPos])))
-            {
-                value = value * 10 + (FText[FPos++] - '0');
-                if (++digits > 18)
-                    Fail("number too long");
-            }
+            const int digit = hexadecimal ? HexDigit(FText[FPos])
+                              : std::isdigit(static_cast<unsigned char>(FText[FPos]))
+                                  ? FText[FPos] - '0'
+                                  : -1;
+            if (digit < 0)
+                break;
+            if (value > (Largest - static_cast<std::uint64_t>(digit)) / base)
+                Fail((FProperty.empty() ? std::string() : FProperty + ": ") +
+                     "number out of range");
+            value = value * base + static_cast<std::uint64_t>(digit);
+            ++digits;
         }
         if (digits == 0)
             Fail("a number was expected");
-        return negative ? -value : value;
+        const auto result = static_cast<std::int64_t>(value);
+        return negative ? -result : result;
     }
 
     std::string QuotedText()
@@ -308,8 +317,13 @@ private:
         return result;
     }
 
+    // Deeper than any designed form goes.
+    static constexpr int MaxNesting = 64;
+
     const std::string& FText;
     std::string FSource;
+    // The property whose value is being read, for the messages.
+    std::string FProperty;
     size_t FPos = 0;
     int FLine = 1;
 };

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 namespace
@@ -218,8 +219,62 @@ INSTANTIATE_TEST_SUITE_P(
                          "object SampleForm: TSampleForm\n object B: TBlockControl\n"
                          "  data 'rnSections' = {012}\n end\nend\n",
                          "odd number"},
-        TBadResourceCase{"OtherFormsResource", "object Other: TForm\nend\n", "class TForm"}),
+        TBadResourceCase{"OtherFormsResource", "object Other: TForm\nend\n", "class TForm"},
+        TBadResourceCase{"NumberBeyondSixtyFourBitsInHexadecimal",
+                         "object SampleForm: TSampleForm\n ClientWidth = $8000000000000000\nend\n",
+                         "Bad, line 2: ClientWidth: number out of range"},
+        TBadResourceCase{"NumberBeyondSixtyFourBits",
+                         "object SampleForm: TSampleForm\n\n ClientWidth = -9223372036854775808\nend\n",
+                         "Bad, line 3: ClientWidth: number out of range"},
+        TBadResourceCase{"NumberBeyondTheProperty",
+                         "object SampleForm: TSampleForm\n ClientWidth = 2147483648\nend\n",
+                         "Bad, line 2: ClientWidth: number out of range"},
+        TBadResourceCase{"ColourBeyondThirtyTwoBits",
+                         "object SampleForm: TSampleForm\n Color = $100000000\nend\n",
+                         "Bad, line 2: Color: number out of range"}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(FormResources, NumbersAtTheEdgesOfTheirPropertiesLoad)
+{
+    RegisterSampleClasses();
+    TSampleForm form(nullptr);
+    ReadFormResourceText(form,
+                         "object SampleForm: TSampleForm\n HelpContext = 2147483647\n"
+                         " Color = $FFFFFFFF\nend\n",
+                         "Edges");
+    EXPECT_EQ(form.GetHelpContext(), 2147483647);
+    EXPECT_EQ(form.GetColor(), 0xFFFFFFFFu);
+    ReadFormResourceText(form,
+                         "object SampleForm: TSampleForm\n HelpContext = -2147483648\n"
+                         " Color = -2147483640\nend\n",
+                         "Edges");
+    EXPECT_EQ(form.GetHelpContext(), INT_MIN);
+    EXPECT_EQ(form.GetColor(), 0x80000008u) << "the signed form of a system colour";
+}
+
+TEST(FormResources, NestingBeyondAFixedDepthIsALoadError)
+{
+    RegisterSampleClasses();
+    // Deep enough to take the stack of a reader that goes down one call per level.
+    std::string text = "object SampleForm: TSampleForm\n";
+    constexpr int Levels = 50000;
+    for (int i = 0; i < Levels; ++i)
+        text += "object Level" + std::to_string(i) + ": TControl\n";
+    for (int i = 0; i <= Levels; ++i)
+        text += "end\n";
+    TSampleForm form(nullptr);
+    try
+    {
+        ReadFormResourceText(form, text, "Deep");
+        FAIL() << "the resource loaded";
+    }
+    catch (const Exception& error)
+    {
+        EXPECT_EQ(error.Message(),
+                  "Form resource Deep, line 65: the object Level63 is nested more than 64 "
+                  "levels deep");
+    }
+}
 
 TEST(FormResources, LoadAndCreateFiresOnCreateAfterTheResourceIsRead)
 {
