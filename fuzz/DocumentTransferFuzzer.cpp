@@ -1,0 +1,85 @@
+// Feeds arbitrary bytes through the document's road into and out of the real editing
+// control (offscreen), in both line-end styles: in LF style every byte comes back as it went
+// in; in CR LF style too, except that a line end written as LF alone comes back as CR LF.
+
+#include "CustomMemo.h"
+#include "EditorStartup.h"
+#include "MainFormUnit.h"
+#include "Runtime.h"
+#include "TApplication.h"
+
+#include "FuzzSupport.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace
+{
+// The bytes as the control gives them back in CR LF style.
+std::string WithCrLf(const std::string& bytes)
+{
+    std::string result;
+    result.reserve(bytes.size() + bytes.size() / 8);
+    for (size_t i = 0; i < bytes.size(); ++i)
+    {
+        if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r'))
+            result += '\r';
+        result += bytes[i];
+    }
+    return result;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // No user's settings, language or files: a home of its own.
+    static char home[] = "/tmp/qe-fuzz-home-XXXXXX";
+    if (!mkdtemp(home))
+        std::abort();
+    setenv("HOME", home, 1);
+    setenv("XDG_CONFIG_HOME", home, 1);
+    for (const char* name : {"USER_INI", "LANG", "OSDIR", "ULSPATH"})
+        unsetenv(name);
+    // The runtime sees no parameters: the command line must not open anything.
+    static char name[] = "DocumentTransferFuzzer";
+    static char* arguments[] = {name, nullptr};
+    int count = 1;
+    (void)argc;
+    (void)argv;
+    RuntimeStartup(count, arguments);
+    RegisterEditorForms();
+    InitializeEditorUnits();
+    static TApplication* application = new TApplication();
+    // The program's objects go before the toolkit's, as at the program's own end.
+    std::atexit(
+        []
+        {
+            delete application;
+            RuntimeShutdown();
+            std::error_code ignored;
+            std::filesystem::remove_all(home, ignored);
+        });
+    application->CreateMainForm();
+    application->CreateForms();
+    return MainForm ? 0 : 1;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
+{
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    for (const std::int32_t style : {LineEndCRLF, LineEndLF})
+    {
+        MainForm->LineEndStyle = style;
+        MainForm->SetEditorText(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+        Check(MainForm->Editor->QueryTextLength() >= 0, "the length is a position");
+        const std::string out = MainForm->GetEditorText(false);
+        Check(out == (style == LineEndLF ? bytes : WithCrLf(bytes)),
+              "the text comes back as it went in");
+    }
+    MainForm->DetectLineEnd(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    return 0;
+}

@@ -1,0 +1,3 @@
+object R: TFuzzItem
+  Number = $8000000000000000
+end
