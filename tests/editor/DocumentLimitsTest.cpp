@@ -70,14 +70,6 @@ protected:
         ReactivateMainWindow();
     }
 
-    void Type(const std::string& keys)
-    {
-        Window().Editor->SetFocus();
-        for (char c : keys)
-            SendKey(Window().Editor, std::string(1, c));
-        ProcessPendingEvents();
-    }
-
     void ExpectUntitledEmptyDocument()
     {
         EXPECT_EQ(Text(), "");

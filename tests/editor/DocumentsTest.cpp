@@ -97,14 +97,6 @@ protected:
         ReactivateMainWindow();
     }
 
-    void Type(const std::string& keys)
-    {
-        Window().Editor->SetFocus();
-        for (char c : keys)
-            SendKey(Window().Editor, std::string(1, c));
-        ProcessPendingEvents();
-    }
-
     // A document as a user leaves it after typing into a loaded file.
     void ModifiedDocument(const std::string& bytes)
     {

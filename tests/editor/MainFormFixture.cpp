@@ -64,3 +64,11 @@ void MainFormFixture::PutText(const std::string& bytes)
     MainForm->SetModified(false);
     ProcessPendingEvents();
 }
+
+void MainFormFixture::Type(const std::string& keys)
+{
+    MainForm->Editor->SetFocus();
+    for (char c : keys)
+        SendKey(MainForm->Editor, std::string(1, c));
+    ProcessPendingEvents();
+}

@@ -23,4 +23,6 @@ protected:
     std::string Text() { return MainForm->GetEditorText(false); }
     // Replaces the document with these bytes, as a load does (line-end style detected).
     void PutText(const std::string& bytes);
+    // Types the characters into the editing control, one key each.
+    void Type(const std::string& keys);
 };
