@@ -287,6 +287,32 @@ TEST_F(SaveSafety, AFileInADirectoryTheUserCannotWriteIsWrittenInPlace)
     EXPECT_EQ(StatOf(name).st_mode & 07777, 0666u);
 }
 
+TEST_F(SaveSafety, AnInPlaceWriteWithNowhereForItsCopyIsRefused)
+{
+    if (!RunningAsRoot())
+        GTEST_SKIP() << "needs root to hand the save to an unprivileged user";
+    // Neither the file's directory nor the user's cache or runtime directory takes a file:
+    // an overwrite without a whole copy could leave nothing whole, so nothing is written.
+    const std::string name = Directory.File("shared.txt");
+    const std::string old = "the old text, kept whole";
+    WriteFileBytes(name, old);
+    ASSERT_EQ(chmod(name.c_str(), 0666), 0);
+    ModifiedText("new");
+
+    const TChildSave child = SaveInChild(TChildUser::Unprivileged, name,
+                                         [&]
+                                         {
+                                             setenv("XDG_CACHE_HOME", "/proc/no-cache", 1);
+                                             setenv("XDG_RUNTIME_DIR", "/proc/no-runtime", 1);
+                                         });
+
+    ASSERT_EQ(child.ExitCode, 0) << "the child could not run as an unprivileged user";
+    EXPECT_FALSE(child.Saved);
+    EXPECT_TRUE(child.StillModified);
+    EXPECT_EQ(child.Message.rfind("Error saving file: " + name + " ", 0), 0u) << child.Message;
+    EXPECT_EQ(ReadFileBytes(name), old);
+}
+
 TEST_F(SaveSafety, ASymbolicLinkIsFollowedAndItsTargetReplaced)
 {
     const std::string target = Directory.File("target.txt");
