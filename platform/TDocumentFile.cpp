@@ -120,12 +120,7 @@ public:
     TNewFile() = default;
     TNewFile(const TNewFile&) = delete;
     TNewFile& operator=(const TNewFile&) = delete;
-    ~TNewFile()
-    {
-        Close();
-        if (!FName.empty() && !FKept)
-            unlink(FName.c_str());
-    }
+    ~TNewFile() { Discard(); }
 
     // Makes the file in directory (empty: the current one), readable by its owner only;
     // base is part of the hidden name. 0 or the errno value.
@@ -209,6 +204,15 @@ public:
 
     // The file stays under its name when this object goes (or has another owner now).
     void Keep() { FKept = true; }
+
+    // Closes the file and takes it away, unless it is kept.
+    void Discard()
+    {
+        Close();
+        if (!FName.empty() && !FKept)
+            unlink(FName.c_str());
+        FName.clear();
+    }
 
 private:
     std::string FDirectory;
@@ -616,7 +620,7 @@ TFileError TDocumentWriter::Replace(const std::string& bytes)
          fchown(fd, old.st_uid, old.st_gid) != 0) ||
         !CopyExtendedAttributes(FHandle, fd))
     {
-        fresh.Close();
+        fresh.Discard();
         return ReplaceInPlace(bytes, true);
     }
 
