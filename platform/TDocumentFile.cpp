@@ -127,13 +127,17 @@ public:
     int Create(const std::string& directory, const std::string& base)
     {
         FDirectory = directory;
-        FFd = open(directory.empty() ? "." : directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC,
-                   0600);
-        if (FFd >= 0)
-            return 0;
-        // Only a file system without unnamed files takes the named way.
-        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-            return errno;
+        // An unnamed file gets its name through /proc; without it the named way is taken.
+        if (access("/proc/self/fd", F_OK) == 0)
+        {
+            FFd = open(directory.empty() ? "." : directory.c_str(),
+                       O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+            if (FFd >= 0)
+                return 0;
+            // Only a file system without unnamed files takes the named way.
+            if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+                return errno;
+        }
         std::string name = directory + "." + base + ".XXXXXX";
         FFd = mkostemp(name.data(), O_CLOEXEC);
         if (FFd < 0)
@@ -153,13 +157,7 @@ public:
             const std::string self = "/proc/self/fd/" + std::to_string(FFd);
             if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, fullName.c_str(), AT_SYMLINK_FOLLOW) !=
                 0)
-            {
-                const int code = errno;
-                // Without /proc only the direct way is left (it needs a privilege).
-                if (code != ENOENT ||
-                    linkat(FFd, "", AT_FDCWD, fullName.c_str(), AT_EMPTY_PATH) != 0)
-                    return code == ENOENT ? errno : code;
-            }
+                return errno;
         }
         else
         {
