@@ -37,11 +37,12 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     // No user's settings, language or files: a home of its own.
-    static char home[] = "/tmp/qe-fuzz-home-XXXXXX";
-    if (!mkdtemp(home))
+    static std::string home =
+        (std::filesystem::temp_directory_path() / "qe-fuzz-home-XXXXXX").string();
+    if (!mkdtemp(home.data()))
         std::abort();
-    setenv("HOME", home, 1);
-    setenv("XDG_CONFIG_HOME", home, 1);
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", home.c_str(), 1);
     for (const char* name : {"USER_INI", "LANG", "OSDIR", "ULSPATH"})
         unsetenv(name);
     // The runtime sees no parameters: the command line must not open anything.
