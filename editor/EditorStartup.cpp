@@ -1,5 +1,6 @@
 #include "EditorStartup.h"
 
+#include "AutoSaveFormUnit.h"
 #include "ColorWheel.h"
 #include "ColorsFormUnit.h"
 #include "CustomHeaderControl.h"
@@ -27,12 +28,13 @@ void RegisterEditorForms()
     done = true;
     RegisterEditorFormResources();
     // The order of creation: the main window first (it is named here), then the others as
-    // listed. The automatic-save and product information dialogs are not built yet.
+    // listed. The product information dialog is not built yet.
     AutoCreateForm(ReplaceForm, "ReplaceForm");
     AutoCreateForm(MainForm, "MainForm", true);
     AutoCreateForm(LargeFileWarningForm, "LargeFileWarningForm");
     AutoCreateForm(SaveQueryForm, "SaveQueryForm");
     AutoCreateForm(QEPrintDialog, "QEPrintDialog");
+    AutoCreateForm(AutosaveForm, "AutosaveForm");
     AutoCreateForm(ColorsForm, "ColorsForm");
     AutoCreateForm(FindForm, "FindForm");
 }
@@ -53,6 +55,7 @@ void InitializeEditorUnits()
     LargeFileWarningFormUnitInitialization();
     SaveQueryFormUnitInitialization();
     QEPrintDialogUnitInitialization();
+    AutoSaveFormUnitInitialization();
     ColorsFormUnitInitialization();
     FindFormUnitInitialization();
     CustomHeaderControlInitialization();

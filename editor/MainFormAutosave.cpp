@@ -1,18 +1,19 @@
-// The main window's automatic saving: the change count, the timer and the save step.
+// The main window's automatic saving: the change count, the timer, the save step and the
+// settings dialog.
 
 #include "MainFormUnit.h"
 
+#include "AutoSaveFormUnit.h"
 #include "TApplication.h"
+#include "TCheckBox.h"
 #include "TTimer.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <ctime>
 
 namespace
 {
-// While a modal dialog of the program is open (the unsaved-changes question, say), a due
-// save waits: the timer looks again this often.
-constexpr int ModalRetryInterval = 1000;
-
 // The national long time: hours, minutes and seconds.
 std::string LongTime()
 {
@@ -24,15 +25,24 @@ std::string LongTime()
         return std::string();
     return text;
 }
+
+// The timer's interval for a number of minutes as the settings file gives it: no fewer than
+// the dialog's least value of one minute, and no more than the timer can run.
+int AutosaveInterval(std::int32_t minutes)
+{
+    const std::int64_t milliseconds = std::int64_t{std::max<std::int32_t>(minutes, 1)} * 60 * 1000;
+    return static_cast<int>(std::min<std::int64_t>(milliseconds, TTimer::MaxInterval));
+}
 } // namespace
 
 void TMainForm::ResetAutosave()
 {
     ChangeCount = 0;
+    AutosavePending = false;
     if (!AutosaveTimer)
         return;
     AutosaveTimer->SetEnabled(false);
-    AutosaveTimer->SetInterval(AutosaveMinutes * 60 * 1000);
+    AutosaveTimer->SetInterval(AutosaveInterval(AutosaveMinutes));
 }
 
 void TMainForm::AutosaveTextChanged()
@@ -40,28 +50,39 @@ void TMainForm::AutosaveTextChanged()
     if (AutosaveType == AutosaveChangesType)
     {
         ++ChangeCount;
-        if (ChangeCount > AutosaveChanges)
-            DoAutosave();
+        if (ChangeCount > AutosaveChanges && !AutosavePending)
+        {
+            // A text change can be handled inside an open box's loop: the unsaved-changes
+            // question may be about to decide this document's fate.
+            if (Application->ModalLevel() > 0)
+                AutosavePending = true;
+            else
+                DoAutosave();
+        }
     }
-    else if (AutosaveType == AutosaveTimed && AutosaveTimer && !AutosaveTimer->GetEnabled())
+    else if (AutosaveType == AutosaveTimed && !AutosavePending && AutosaveTimer &&
+             !AutosaveTimer->GetEnabled())
         AutosaveTimer->SetEnabled(true);
 }
 
 void TMainForm::AutosaveTimerOnTimer(TObject*)
 {
+    AutosaveTimer->SetEnabled(false);
     if (AutosaveType != AutosaveTimed)
-    {
-        AutosaveTimer->SetEnabled(false);
         return;
-    }
     if (Application->ModalLevel() > 0)
     {
-        // Saving now could write a document whose fate the open question is about to
-        // decide; the save waits until the dialog has closed, and happens only if still due.
-        AutosaveTimer->SetInterval(ModalRetryInterval);
+        // Saving now could write a document whose fate the open dialog is about to decide.
+        AutosavePending = true;
         return;
     }
     DoAutosave();
+}
+
+void TMainForm::AutosaveAfterModal()
+{
+    if (AutosavePending)
+        DoAutosave();
 }
 
 void TMainForm::DoAutosave()
@@ -72,4 +93,19 @@ void TMainForm::DoAutosave()
     if (!SaveFile())
         return;
     SetStatusMessage(AutosaveDoneMsg + FileName + " (" + LongTime() + ")");
+}
+
+void TMainForm::FileAutosaveMIOnClick(TObject*)
+{
+    AutosaveForm->AutosaveType = AutosaveType;
+    AutosaveForm->Minutes = AutosaveMinutes;
+    AutosaveForm->Changes = AutosaveChanges;
+    AutosaveForm->RequireManualSaveCheckBox->SetChecked(RequireManualSave);
+    if (AutosaveForm->ShowModal() != mrOK)
+        return;
+    AutosaveType = AutosaveForm->AutosaveType;
+    AutosaveMinutes = AutosaveForm->Minutes;
+    AutosaveChanges = AutosaveForm->Changes;
+    RequireManualSave = AutosaveForm->RequireManualSaveCheckBox->GetChecked();
+    ResetAutosave();
 }

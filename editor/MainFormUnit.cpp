@@ -138,6 +138,7 @@ TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner)
     PublishMethod("FilePrintMIOnClick", &TMainForm::FilePrintMIOnClick);
     PublishMethod("AutosaveTimerOnTimer", &TMainForm::AutosaveTimerOnTimer);
     PublishMethod("OptionsColorsMIOnClick", &TMainForm::OptionsColorsMIOnClick);
+    PublishMethod("FileAutosaveMIOnClick", &TMainForm::FileAutosaveMIOnClick);
     PublishMethod("OptionsF3ExitMIOnClick", &TMainForm::OptionsF3ExitMIOnClick);
     PublishMethod("OptionsF3FindAgainMIOnClick", &TMainForm::OptionsF3FindAgainMIOnClick);
     PublishMethod("OptionsExitOnF3MIOnClick", &TMainForm::OptionsExitOnF3MIOnClick);
@@ -167,6 +168,7 @@ void TMainForm::MainFormOnCreate(TObject*)
     Application->SetHelpFile(FindDefaultLanguageHelpFile("qe"));
     Application->SetHelpTitle(HelpTitle);
     Application->OnHint = [this](TObject* sender) { ApplicationOnHint(sender); };
+    Application->OnModalEnd = [this](TObject*) { AutosaveAfterModal(); };
 }
 
 void TMainForm::MainFormOnShow(TObject*)

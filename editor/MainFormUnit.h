@@ -132,6 +132,9 @@ public:
     std::int32_t AutosaveChanges = 0;
     bool RequireManualSave = false;
     std::int32_t ChangeCount = 0;
+    // An automatic save fell due while a modal dialog was open; it runs once the last one
+    // has closed, unless a reset comes first.
+    bool AutosavePending = false;
     bool WarnLargeFiles = false;
     std::string TranslationTitle;
 
@@ -274,6 +277,8 @@ public:
     // One change of the text for automatic saving.
     void AutosaveTextChanged();
     void AutosaveTimerOnTimer(TObject* Sender);
+    void AutosaveAfterModal();
+    void FileAutosaveMIOnClick(TObject* Sender);
 
     // Colours, the F3 action and the translation update.
     void OptionsColorsMIOnClick(TObject* Sender);

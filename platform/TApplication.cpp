@@ -90,6 +90,18 @@ void TApplication::QueueAsyncCall(std::function<void()> call)
         qApp, [this, call = std::move(call)] { SafeCall(call); }, Qt::QueuedConnection);
 }
 
+void TApplication::LeaveModal()
+{
+    if (--FModalLevel > 0 || !OnModalEnd)
+        return;
+    QueueAsyncCall(
+        [this]
+        {
+            if (FModalLevel == 0 && OnModalEnd)
+                OnModalEnd(this);
+        });
+}
+
 void TApplication::HandleException(const std::exception& error)
 {
     if (Screen)

@@ -69,7 +69,10 @@ public:
     // A modal form is running its loop (a modal form of the program is open).
     int ModalLevel() const { return FModalLevel; }
     void EnterModal() { ++FModalLevel; }
-    void LeaveModal() { --FModalLevel; }
+    void LeaveModal();
+    // Fires after the event in which the last open modal dialog closed, unless another one
+    // has opened by then.
+    TNotifyEvent OnModalEnd;
 
 private:
     void ConnectHelp();

@@ -4,6 +4,7 @@
 
 #include "TComponent.h"
 
+#include <limits>
 #include <memory>
 
 class QTimer;
@@ -14,6 +15,9 @@ public:
     explicit TTimer(TComponent* AOwner);
     ~TTimer() override;
     static const class TClassInfo& ClassInfo();
+
+    // The longest interval a timer runs (about 24.8 days).
+    static constexpr int MaxInterval = std::numeric_limits<int>::max();
 
     int GetInterval() const { return FInterval; }
     // A changed interval counts from now.

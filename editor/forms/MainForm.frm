@@ -52,6 +52,7 @@ object MainForm: TMainForm
         Caption = 'A~utosave...'
         Hint = 'Turn automatic saving on or off'
         HelpContext = 4
+        OnClick = FileAutosaveMIOnClick
       end
       object MenuItem12: TMenuItem
         Caption = '-'
