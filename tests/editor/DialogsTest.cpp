@@ -2,6 +2,7 @@
 // layout, their answers to keys, buttons and the frame, and their translation.
 
 #include "DocumentTestSupport.h"
+#include "FormTestSupport.h"
 #include "MainFormFixture.h"
 
 #include "KIPFormUtility.h"
@@ -19,41 +20,6 @@
 
 #include <ostream>
 #include <string>
-
-namespace
-{
-struct TGeometry
-{
-    int Left;
-    int Bottom;
-    int Width;
-    int Height;
-};
-
-TGeometry GeometryOf(const TControl* control)
-{
-    return {control->GetLeft(), control->GetBottom(), control->GetWidth(), control->GetHeight()};
-}
-
-bool operator==(const TGeometry& a, const TGeometry& b)
-{
-    return a.Left == b.Left && a.Bottom == b.Bottom && a.Width == b.Width && a.Height == b.Height;
-}
-
-std::ostream& operator<<(std::ostream& out, const TGeometry& g)
-{
-    return out << g.Left << ", " << g.Bottom << ", " << g.Width << ", " << g.Height;
-}
-
-// A form as designed, before the first show scales it to the font. It stays for the rest
-// of the run: its translation callback stays registered with it.
-template <class T> T* FreshForm(const std::string& resourceName)
-{
-    auto* form = new T(nullptr);
-    form->LoadAndCreate(resourceName);
-    return form;
-}
-} // namespace
 
 class DocumentDialogs : public MainFormFixture
 {

@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -21,6 +22,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 void ReactivateMainWindow()
 {
@@ -204,4 +210,67 @@ void PressButtonWhenShown(const std::string& formName, const std::string& button
                       }
                       button->Click();
                   });
+}
+
+void AnswerExceptionBox(bool& shown, std::string& text)
+{
+    auto* poll = new QTimer(qApp);
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, qApp,
+                     [poll, tries, &shown, &text]
+                     {
+                         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                         const bool up = box && box->objectName() == "qeExceptionBox";
+                         if (!up && ++*tries < 5000)
+                             return;
+                         poll->stop();
+                         poll->deleteLater();
+                         if (!up)
+                         {
+                             ADD_FAILURE() << "the application reported no error";
+                             return;
+                         }
+                         shown = true;
+                         text = box->text().toStdString();
+                         box->accept();
+                     });
+    poll->start(2);
+}
+
+TLockHolder::TLockHolder(const std::string& fileName)
+{
+    int ready[2];
+    if (pipe(ready) != 0 || pipe(FRelease) != 0)
+        return;
+    FChild = fork();
+    if (FChild == 0)
+    {
+        // Only the test's end of the release pipe may keep it open; and should the test
+        // never let go, the holder gives up by itself.
+        close(FRelease[1]);
+        close(ready[0]);
+        alarm(60);
+        const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+        const char answer = fd >= 0 && flock(fd, LOCK_EX) == 0 ? '1' : '0';
+        (void)write(ready[1], &answer, 1);
+        char ignored;
+        (void)read(FRelease[0], &ignored, 1);
+        _exit(0);
+    }
+    close(ready[1]);
+    close(FRelease[0]);
+    char answer = '0';
+    if (read(ready[0], &answer, 1) == 1 && answer == '1')
+        FLocked = true;
+    close(ready[0]);
+}
+
+TLockHolder::~TLockHolder()
+{
+    if (FChild > 0)
+    {
+        close(FRelease[1]);
+        int status = 0;
+        waitpid(FChild, &status, 0);
+    }
 }

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <sys/types.h>
 
 class TForm;
 
@@ -54,3 +55,23 @@ void PressButtonWhenShown(const std::string& formName, const std::string& button
 // Runs action once a modal form of that name is up (a message box is "MessageForm"); fails
 // the test and closes whatever is modal when none comes within a few seconds.
 void WhenFormShows(const std::string& formName, std::function<void(TForm* form)> action);
+
+// Answers the box in which the application reports an exception that reached it, recording
+// its text (both must outlive the box); fails the test when none comes within ten seconds.
+void AnswerExceptionBox(bool& shown, std::string& text);
+
+// A process of its own that holds an exclusive lock on a file until it is let go.
+class TLockHolder
+{
+public:
+    explicit TLockHolder(const std::string& fileName);
+    ~TLockHolder();
+    TLockHolder(const TLockHolder&) = delete;
+    TLockHolder& operator=(const TLockHolder&) = delete;
+    bool Locked() const { return FLocked; }
+
+private:
+    pid_t FChild = -1;
+    int FRelease[2] = {-1, -1};
+    bool FLocked = false;
+};

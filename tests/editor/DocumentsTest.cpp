@@ -25,57 +25,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace
-{
-// A process of its own that holds an exclusive lock on a file until it is let go.
-class TLockHolder
-{
-public:
-    explicit TLockHolder(const std::string& fileName)
-    {
-        int ready[2];
-        if (pipe(ready) != 0 || pipe(FRelease) != 0)
-            return;
-        FChild = fork();
-        if (FChild == 0)
-        {
-            // Only the test's end of the release pipe may keep it open; and should the test
-            // never let go, the holder gives up by itself.
-            close(FRelease[1]);
-            close(ready[0]);
-            alarm(60);
-            const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-            const char answer = fd >= 0 && flock(fd, LOCK_EX) == 0 ? '1' : '0';
-            (void)write(ready[1], &answer, 1);
-            char ignored;
-            (void)read(FRelease[0], &ignored, 1);
-            _exit(0);
-        }
-        close(ready[1]);
-        close(FRelease[0]);
-        char answer = '0';
-        if (read(ready[0], &answer, 1) == 1 && answer == '1')
-            FLocked = true;
-        close(ready[0]);
-    }
-    ~TLockHolder()
-    {
-        if (FChild > 0)
-        {
-            close(FRelease[1]);
-            int status = 0;
-            waitpid(FChild, &status, 0);
-        }
-    }
-    bool Locked() const { return FLocked; }
-
-private:
-    pid_t FChild = -1;
-    int FRelease[2] = {-1, -1};
-    bool FLocked = false;
-};
-} // namespace
-
 class Documents : public MainFormFixture
 {
 protected:

@@ -3,6 +3,7 @@
 
 #include "CupsTestServer.h"
 #include "DocumentTestSupport.h"
+#include "FormTestSupport.h"
 #include "MainFormFixture.h"
 #include "MainFormPrint.h"
 #include "PdfText.h"
@@ -273,33 +274,6 @@ const TPdfWord* FindWord(const TPdfPage& page, const std::string& text)
         if (word.Text == text)
             return &word;
     return nullptr;
-}
-
-// Answers the box in which the application reports an exception that reached it, recording
-// its text; fails the test when none comes within ten seconds.
-void AnswerExceptionBox(bool& shown, std::string& text)
-{
-    auto* poll = new QTimer(qApp);
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(poll, &QTimer::timeout, qApp,
-                     [poll, tries, &shown, &text]
-                     {
-                         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-                         const bool up = box && box->objectName() == "qeExceptionBox";
-                         if (!up && ++*tries < 5000)
-                             return;
-                         poll->stop();
-                         poll->deleteLater();
-                         if (!up)
-                         {
-                             ADD_FAILURE() << "the application reported no error";
-                             return;
-                         }
-                         shown = true;
-                         text = box->text().toStdString();
-                         box->accept();
-                     });
-    poll->start(2);
 }
 } // namespace
 
@@ -692,40 +666,9 @@ TEST_F(Printing, EndToEndThroughARealCupsQueue)
 // ---------------------------------------------------------------------------------------
 // The print dialog itself.
 
-namespace
-{
-struct TGeometry
-{
-    int Left;
-    int Bottom;
-    int Width;
-    int Height;
-    friend bool operator==(const TGeometry&, const TGeometry&) = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const TGeometry& g)
-{
-    return out << g.Left << ", " << g.Bottom << ", " << g.Width << ", " << g.Height;
-}
-
-TGeometry GeometryOf(const TControl* control)
-{
-    return {control->GetLeft(), control->GetBottom(), control->GetWidth(), control->GetHeight()};
-}
-
-// A dialog as designed, before a show scales it. It stays for the rest of the run, with its
-// translation callback.
-TQEPrintDialog* FreshDialog()
-{
-    auto* dialog = new TQEPrintDialog(nullptr);
-    dialog->LoadAndCreate("QEPrintDialog");
-    return dialog;
-}
-} // namespace
-
 TEST_F(Printing, DialogIsLaidOutAsDesigned)
 {
-    TQEPrintDialog* dialog = FreshDialog();
+    TQEPrintDialog* dialog = FreshForm<TQEPrintDialog>("QEPrintDialog");
     EXPECT_EQ(dialog->GetName(), "QEPrintDialog");
     EXPECT_EQ(dialog->GetCaption(), "Print");
     EXPECT_EQ(dialog->GetClientWidth(), 292);
@@ -804,7 +747,7 @@ TEST_F(Printing, DialogIsLaidOutAsDesigned)
 
 TEST_F(Printing, DialogTextsComeFromTheTranslation)
 {
-    TQEPrintDialog* dialog = FreshDialog();
+    TQEPrintDialog* dialog = FreshForm<TQEPrintDialog>("QEPrintDialog");
     const std::string file = Directory.File("qe_XX.lng");
     WriteFileBytes(file, "QEPrintDialog.Caption \"Drucken\"\r\n"
                          "QEPrintDialog.SetupPrinterButton.Caption \"~Einrichten...\"\r\n"
