@@ -8,13 +8,11 @@
 
 #include "AutoSaveFormUnit.h"
 #include "CustomMemo.h"
-#include "KIPFormUtility.h"
 #include "KIPLanguageUnit.h"
 #include "SaveQueryFormUnit.h"
 #include "SysUtils.h"
 #include "TApplication.h"
 #include "TButton.h"
-#include "TCanvas.h"
 #include "TCheckBox.h"
 #include "TEdit.h"
 #include "TLabel.h"
@@ -124,15 +122,6 @@ protected:
         EXPECT_EQ(Window().LoadFile(file, true), TLoadOutcome::Loaded);
         ProcessPendingEvents();
         return file;
-    }
-
-    // Typed into the editing control, one change per character.
-    void Type(const std::string& keys)
-    {
-        Window().Editor->SetFocus();
-        for (char c : keys)
-            SendKey(Window().Editor, std::string(1, c));
-        ProcessPendingEvents();
     }
 
     TTemporaryDirectory Directory;
@@ -500,27 +489,6 @@ TEST_F(Autosave, HelpLeavesTheDialogOpen)
                   });
     EXPECT_EQ(AutosaveForm->ShowModal(), mrCancel);
     EXPECT_TRUE(openAfterHelp);
-}
-
-TEST_F(Autosave, DialogIsScaledToItsFontOnceBeforeItsFirstShow)
-{
-    PressButtonWhenShown("AutosaveForm", "CancelButton");
-    AutosaveForm->ShowModal();
-    const int width = AutosaveForm->GetClientWidth();
-    const int height = AutosaveForm->GetClientHeight();
-
-    TCanvas canvas(1, 1);
-    canvas.SetFont(AutosaveForm->GetFont());
-    int mWidth = 0;
-    int mHeight = 0;
-    canvas.TextExtent("M", mWidth, mHeight);
-    EXPECT_NEAR(width, 352 * DampScaleFactor(mWidth / 11.0), 1);
-    EXPECT_NEAR(height, 165 * DampScaleFactor(mHeight / 16.0), 1);
-
-    PressButtonWhenShown("AutosaveForm", "CancelButton");
-    AutosaveForm->ShowModal();
-    EXPECT_EQ(AutosaveForm->GetClientWidth(), width) << "not scaled again";
-    EXPECT_EQ(AutosaveForm->GetClientHeight(), height) << "not scaled again";
 }
 
 TEST_F(Autosave, TranslationSetsTheDialogsTextsAndItsBoxes)

@@ -5,6 +5,7 @@
 #include "FormTestSupport.h"
 #include "MainFormFixture.h"
 
+#include "AutoSaveFormUnit.h"
 #include "KIPFormUtility.h"
 #include "KIPLanguageUnit.h"
 #include "LargeFileWarningFormUnit.h"
@@ -224,9 +225,16 @@ TEST_F(DocumentDialogs, HelpInTheLargeFileWarningLeavesTheDialogOpen)
 
 TEST_F(DocumentDialogs, DialogsAreScaledToTheirFontOnceBeforeTheirFirstShow)
 {
-    for (TForm* form : {static_cast<TForm*>(SaveQueryForm),
-                        static_cast<TForm*>(LargeFileWarningForm)})
+    struct TRow
     {
+        TForm* Form;
+        int DesignWidth;
+        int DesignHeight;
+    };
+    for (const TRow& row : {TRow{SaveQueryForm, 318, 96}, TRow{LargeFileWarningForm, 311, 119},
+                            TRow{AutosaveForm, 352, 165}})
+    {
+        TForm* form = row.Form;
         PressButtonWhenShown(form->GetName(), "CancelButton");
         form->ShowModal();
         const int width = form->GetClientWidth();
@@ -238,10 +246,9 @@ TEST_F(DocumentDialogs, DialogsAreScaledToTheirFontOnceBeforeTheirFirstShow)
         int mWidth = 0;
         int mHeight = 0;
         canvas.TextExtent("M", mWidth, mHeight);
-        const bool isSaveQuery = form == SaveQueryForm;
-        EXPECT_NEAR(width, (isSaveQuery ? 318 : 311) * DampScaleFactor(mWidth / 11.0), 1)
+        EXPECT_NEAR(width, row.DesignWidth * DampScaleFactor(mWidth / 11.0), 1)
             << form->GetName();
-        EXPECT_NEAR(height, (isSaveQuery ? 96 : 119) * DampScaleFactor(mHeight / 16.0), 1)
+        EXPECT_NEAR(height, row.DesignHeight * DampScaleFactor(mHeight / 16.0), 1)
             << form->GetName();
 
         PressButtonWhenShown(form->GetName(), "CancelButton");
