@@ -12,11 +12,14 @@
 #include "KIPMessageForm.h"
 #include "LargeFileWarningFormUnit.h"
 #include "MainFormUnit.h"
+#include "ProductInformationFormUnit.h"
 #include "QEPrintDialogUnit.h"
 #include "ReplaceFormUnit.h"
+#include "RunProgramUnit.h"
 #include "SaveQueryFormUnit.h"
 #include "SystemIconUnit.h"
 #include "TApplication.h"
+#include "WebBrowserUnit.h"
 
 void RegisterEditorFormResources();
 
@@ -28,7 +31,7 @@ void RegisterEditorForms()
     done = true;
     RegisterEditorFormResources();
     // The order of creation: the main window first (it is named here), then the others as
-    // listed. The product information dialog is not built yet.
+    // listed.
     AutoCreateForm(ReplaceForm, "ReplaceForm");
     AutoCreateForm(MainForm, "MainForm", true);
     AutoCreateForm(LargeFileWarningForm, "LargeFileWarningForm");
@@ -37,6 +40,7 @@ void RegisterEditorForms()
     AutoCreateForm(AutosaveForm, "AutosaveForm");
     AutoCreateForm(ColorsForm, "ColorsForm");
     AutoCreateForm(FindForm, "FindForm");
+    AutoCreateForm(ProductInformationForm, "ProductInformationForm");
 }
 
 void InitializeEditorUnits()
@@ -58,6 +62,9 @@ void InitializeEditorUnits()
     AutoSaveFormUnitInitialization();
     ColorsFormUnitInitialization();
     FindFormUnitInitialization();
+    RunProgramUnitInitialization();
+    WebBrowserUnitInitialization();
+    ProductInformationFormUnitInitialization();
     CustomHeaderControlInitialization();
     MultiColumnListBoxInitialization();
     MainFormUnitInitialization();

@@ -11,6 +11,7 @@
 #include "TFileDialogs.h"
 #include "TMenuItem.h"
 
+#include <algorithm>
 #include <memory>
 
 void TMainForm::OptionsColorsMIOnClick(TObject*)
@@ -48,8 +49,24 @@ void TMainForm::OptionsExitOnF3MIOnClick(TObject*)
     SetF3Exits(!F3Exits);
 }
 
+namespace
+{
+// A menu item's caption as a title: without its mnemonic mark, its shortcut and the dots
+// that say a dialog follows.
+std::string TitleOfMenuCaption(const std::string& caption)
+{
+    std::string title = caption.substr(0, caption.find('\t'));
+    title.erase(std::remove(title.begin(), title.end(), '~'), title.end());
+    while (!title.empty() && title.back() == '.')
+        title.pop_back();
+    return title;
+}
+} // namespace
+
 void TMainForm::SaveLanguageMIOnClick(TObject*)
 {
+    // The title follows the menu item, so a translation of the menu translates it too.
+    TranslationTitle = TitleOfMenuCaption(SaveLanguageMI->GetCaption());
     SaveDialog->SetTitle(TranslationTitle);
     SaveDialog->SetFileName(GetApplicationDir() + "new.lng");
     if (!SaveDialog->Execute())

@@ -7,8 +7,10 @@
 #include "KIPFileUtility.h"
 #include "KIPFormUtility.h"
 #include "KIPLanguageUnit.h"
+#include "ProductInformationFormUnit.h"
 #include "TApplication.h"
 #include "TCanvas.h"
+#include "TEdit.h"
 #include "TFileDialogs.h"
 #include "TMainMenu.h"
 #include "TMenuItem.h"
@@ -116,6 +118,7 @@ TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner)
     PublishMethod("MainFormOnResize", &TMainForm::MainFormOnResize);
     PublishMethod("HelpContentsMIOnClick", &TMainForm::HelpContentsMIOnClick);
     PublishMethod("HelpKeysMIOnClick", &TMainForm::HelpKeysMIOnClick);
+    PublishMethod("HelpProductInformationMIOnClick", &TMainForm::HelpProductInformationMIOnClick);
     PublishMethod("EditUndoMIOnClick", &TMainForm::EditUndoMIOnClick);
     PublishMethod("EditCutMIOnClick", &TMainForm::EditCutMIOnClick);
     PublishMethod("EditCopyMIOnClick", &TMainForm::EditCopyMIOnClick);
@@ -346,6 +349,12 @@ void TMainForm::HelpContentsMIOnClick(TObject*)
 void TMainForm::HelpKeysMIOnClick(TObject*)
 {
     Application->HelpContext(6);
+}
+
+void TMainForm::HelpProductInformationMIOnClick(TObject*)
+{
+    ProductInformationForm->NameAndVersionEdit->SetText("QE v1.9.8");
+    ProductInformationForm->ShowModal();
 }
 
 const TClassInfo& TMainForm::ClassInfo()

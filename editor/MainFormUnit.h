@@ -204,6 +204,7 @@ public:
     void PostCursorUpdate();
     void HelpContentsMIOnClick(TObject* Sender);
     void HelpKeysMIOnClick(TObject* Sender);
+    void HelpProductInformationMIOnClick(TObject* Sender);
 
     // The editing control.
     void CreateEditor();

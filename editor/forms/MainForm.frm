@@ -213,6 +213,7 @@ object MainForm: TMainForm
       object HelpProductInformationMI: TMenuItem
         Caption = '~Product Information'
         Hint = 'Display version information'
+        OnClick = HelpProductInformationMIOnClick
       end
     end
   end

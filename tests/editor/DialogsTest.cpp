@@ -9,6 +9,7 @@
 #include "KIPFormUtility.h"
 #include "KIPLanguageUnit.h"
 #include "LargeFileWarningFormUnit.h"
+#include "ProductInformationFormUnit.h"
 #include "SaveQueryFormUnit.h"
 #include "SystemIconUnit.h"
 #include "TButton.h"
@@ -230,12 +231,16 @@ TEST_F(DocumentDialogs, DialogsAreScaledToTheirFontOnceBeforeTheirFirstShow)
         TForm* Form;
         int DesignWidth;
         int DesignHeight;
+        // The button that closes it.
+        const char* Close;
     };
-    for (const TRow& row : {TRow{SaveQueryForm, 318, 96}, TRow{LargeFileWarningForm, 311, 119},
-                            TRow{AutosaveForm, 352, 165}})
+    for (const TRow& row : {TRow{SaveQueryForm, 318, 96, "CancelButton"},
+                            TRow{LargeFileWarningForm, 311, 119, "CancelButton"},
+                            TRow{AutosaveForm, 352, 165, "CancelButton"},
+                            TRow{ProductInformationForm, 295, 176, "OKButton"}})
     {
         TForm* form = row.Form;
-        PressButtonWhenShown(form->GetName(), "CancelButton");
+        PressButtonWhenShown(form->GetName(), row.Close);
         form->ShowModal();
         const int width = form->GetClientWidth();
         const int height = form->GetClientHeight();
@@ -251,7 +256,7 @@ TEST_F(DocumentDialogs, DialogsAreScaledToTheirFontOnceBeforeTheirFirstShow)
         EXPECT_NEAR(height, row.DesignHeight * DampScaleFactor(mHeight / 16.0), 1)
             << form->GetName();
 
-        PressButtonWhenShown(form->GetName(), "CancelButton");
+        PressButtonWhenShown(form->GetName(), row.Close);
         form->ShowModal();
         EXPECT_EQ(form->GetClientWidth(), width) << "not scaled again";
         EXPECT_EQ(form->GetClientHeight(), height) << "not scaled again";
