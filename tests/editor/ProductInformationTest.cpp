@@ -303,6 +303,17 @@ TEST_F(TranslationUpdate, AnExistingFileIsBackedUpKeptAndItsUnusedItemsListedAtT
     EXPECT_EQ(Panel(0), "Saved: " + file);
 }
 
+TEST_F(TranslationUpdate, TheTitleFollowsATranslatedMenuItem)
+{
+    const std::string file = Directory.File("qe_XX.lng");
+    WriteFileBytes(file, "MainForm.SaveLanguageMI.Caption \"~Uebersetzung sichern...\"\r\n");
+    LoadLanguage(file);
+    Run("");
+    LoadLanguage("");
+    Window().SaveLanguageMI->SetCaption("Save/Update ~Translation");
+    EXPECT_EQ(Dialog.Title, "Uebersetzung sichern");
+}
+
 TEST_F(TranslationUpdate, CancelWritesNothing)
 {
     Window().SetStatusMessage("before");
