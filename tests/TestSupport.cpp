@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <unistd.h>
 #include <vector>
 
 std::string Escaped(const std::string& text)
@@ -206,4 +207,19 @@ void ProcessPendingEvents()
 {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
+}
+
+TCurrentDirectory::TCurrentDirectory(const std::string& path)
+{
+    char buffer[4096];
+    if (getcwd(buffer, sizeof buffer))
+        FOld = buffer;
+    if (chdir(path.c_str()) != 0)
+        ADD_FAILURE() << "cannot change to " << path;
+}
+
+TCurrentDirectory::~TCurrentDirectory()
+{
+    if (!FOld.empty() && chdir(FOld.c_str()) != 0)
+        ADD_FAILURE() << "cannot change back to " << FOld;
 }

@@ -45,6 +45,19 @@ private:
 
 #include "Types.h"
 
+// Makes a directory the current one while the object lives, then returns to the one before.
+class TCurrentDirectory
+{
+public:
+    explicit TCurrentDirectory(const std::string& path);
+    ~TCurrentDirectory();
+    TCurrentDirectory(const TCurrentDirectory&) = delete;
+    TCurrentDirectory& operator=(const TCurrentDirectory&) = delete;
+
+private:
+    std::string FOld;
+};
+
 #include <functional>
 
 class TControl;

@@ -13,28 +13,6 @@
 
 namespace
 {
-// Makes a directory the current one for one test.
-class TCurrentDirectory
-{
-public:
-    explicit TCurrentDirectory(const std::string& path)
-    {
-        char buffer[4096];
-        if (getcwd(buffer, sizeof buffer))
-            FOld = buffer;
-        if (chdir(path.c_str()) != 0)
-            ADD_FAILURE() << "cannot change to " << path;
-    }
-    ~TCurrentDirectory()
-    {
-        if (!FOld.empty() && chdir(FOld.c_str()) != 0)
-            ADD_FAILURE() << "cannot change back to " << FOld;
-    }
-
-private:
-    std::string FOld;
-};
-
 // A file in the test program's own directory, removed afterwards.
 class TProgramDirectoryFile
 {

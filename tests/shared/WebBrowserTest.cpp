@@ -64,28 +64,6 @@ void WriteExecutable(const std::string& name, const std::string& text, mode_t mo
     chmod(name.c_str(), mode);
 }
 
-// Runs in a directory of its own and comes back to the one it started in.
-class TCurrentDirectory
-{
-public:
-    explicit TCurrentDirectory(const std::string& directory)
-    {
-        char buffer[PATH_MAX];
-        if (getcwd(buffer, sizeof buffer))
-            FOld = buffer;
-        if (chdir(directory.c_str()) != 0)
-            ADD_FAILURE() << "cannot enter " << directory;
-    }
-    ~TCurrentDirectory()
-    {
-        if (!FOld.empty() && chdir(FOld.c_str()) != 0)
-            ADD_FAILURE() << "cannot return to " << FOld;
-    }
-
-private:
-    std::string FOld;
-};
-
 std::string CurrentDirectory()
 {
     char buffer[PATH_MAX];
@@ -345,10 +323,16 @@ TEST_F(WebBrowser, LaunchReturnsWhileTheBrowserRunsAndItOutlivesTheCaller)
     const std::string fifo = Root.File("wait.fifo");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     TEnvironmentVariable wait("FAKE_BROWSER_WAIT", fifo);
-    const std::string browser = Root.File("browsers/fake");
+    Profile(Root.File("browsers/fake"), std::nullopt);
 
-    // The caller is a child of the test that starts the browser and ends at once.
-    const int code = RunInChild(TChildUser::Same, [&] { return RunProgram(browser, "http://x"); });
+    // The caller is a child of the test: its LaunchURL comes back while the browser waits
+    // on the FIFO, and the caller ends at once.
+    const int code = RunInChild(TChildUser::Same,
+                                []
+                                {
+                                    LaunchURL("http://x");
+                                    return 0;
+                                });
     ASSERT_EQ(code, 0);
     const std::optional<TBrowserRun> run = ReadRun(Log());
     ASSERT_TRUE(run);
