@@ -127,7 +127,6 @@ const TClassInfo& TAutosaveForm::ClassInfo()
 
 void AutoSaveFormUnitInitialization()
 {
-    RegisterClasses({&TAutosaveForm::ClassInfo(), &TButton::ClassInfo(),
-                     &TRadioButton::ClassInfo(), &TLabel::ClassInfo(), &TCheckBox::ClassInfo(),
-                     &TEdit::ClassInfo()});
+    RegisterClasses({&TAutosaveForm::ClassInfo(), &TButton::ClassInfo(), &TRadioButton::ClassInfo(),
+                     &TLabel::ClassInfo(), &TCheckBox::ClassInfo(), &TEdit::ClassInfo()});
 }

@@ -18,7 +18,7 @@ class TRadioButton;
 
 class TAutosaveForm : public TForm
 {
-public:
+  public:
     explicit TAutosaveForm(TComponent* AOwner);
     static const TClassInfo& ClassInfo();
 
@@ -53,7 +53,7 @@ public:
     // number raises the conversion error and the dialog stays open.
     void OKButtonOnClick(TObject* Sender);
 
-private:
+  private:
     void OnLanguageEvent(TLanguageFile* Language, bool Apply);
     // Ticks exactly the radio button of AutosaveType.
     void ShowAutosaveType();

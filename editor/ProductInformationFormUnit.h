@@ -19,7 +19,7 @@ extern const char* const ProductCredit;
 
 class TProductInformationForm : public TForm
 {
-public:
+  public:
     explicit TProductInformationForm(TComponent* AOwner);
     static const TClassInfo& ClassInfo();
 
@@ -38,7 +38,7 @@ public:
     void WebPageEditOnClick(TObject* Sender);
     void EmailEditOnClick(TObject* Sender);
 
-private:
+  private:
     void OnLanguageEvent(TLanguageFile* Language, bool Apply);
 };
 

@@ -36,16 +36,15 @@ void CloseFrom(int first, int last, int openMax)
     if (first > last)
         return;
 #ifdef SYS_close_range
-    if (syscall(SYS_close_range, static_cast<unsigned>(first), static_cast<unsigned>(last), 0) ==
-        0)
+    if (syscall(SYS_close_range, static_cast<unsigned>(first), static_cast<unsigned>(last), 0) == 0)
         return;
 #endif
     for (int fd = first; fd <= last && fd < openMax; ++fd)
         close(fd);
 }
 
-[[noreturn]] void RunProgram(int pipe, const char* program, char* const* argv,
-                             const char* workingDirectory, int openMax)
+[[noreturn]] void ExecuteProgram(int pipe, const char* program, char* const* argv,
+                                 const char* workingDirectory, int openMax)
 {
     sigset_t none;
     sigemptyset(&none);
@@ -93,8 +92,8 @@ TStartResult StartDetachedProcess(const std::string& program,
         argv.push_back(word.data());
     argv.push_back(nullptr);
     const long openMaxValue = sysconf(_SC_OPEN_MAX);
-    const int openMax = openMaxValue > 0 && openMaxValue < INT_MAX ? static_cast<int>(openMaxValue)
-                                                                   : 65536;
+    const int openMax =
+        openMaxValue > 0 && openMaxValue < INT_MAX ? static_cast<int>(openMaxValue) : 65536;
 
     int errorPipe[2];
     if (pipe2(errorPipe, O_CLOEXEC) != 0)
@@ -115,7 +114,7 @@ TStartResult StartDetachedProcess(const std::string& program,
         if (program < 0)
             Report(errorPipe[1], TStartFailure::Fork);
         if (program == 0)
-            RunProgram(errorPipe[1], argv[0], argv.data(), workingDirectory.c_str(), openMax);
+            ExecuteProgram(errorPipe[1], argv[0], argv.data(), workingDirectory.c_str(), openMax);
         _exit(0);
     }
 

@@ -66,7 +66,8 @@ bool IsAcceptableURL(const std::string& URL)
 
 std::string GetDefaultBrowser()
 {
-    const std::string configured = GetUserProfileString(ProfileApplication, "DefaultBrowserExe", "");
+    const std::string configured =
+        GetUserProfileString(ProfileApplication, "DefaultBrowserExe", "");
     if (configured.empty())
         return FindOnPath(FallbackBrowser);
     if (configured.find('/') != std::string::npos)
@@ -77,7 +78,8 @@ std::string GetDefaultBrowser()
 
 std::string GetDefaultBrowserWorkingDir()
 {
-    const std::string configured = GetUserProfileString(ProfileApplication, "DefaultWorkingDir", "");
+    const std::string configured =
+        GetUserProfileString(ProfileApplication, "DefaultWorkingDir", "");
     if (!configured.empty())
         return configured;
     const std::string browser = GetDefaultBrowser();

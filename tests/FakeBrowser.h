@@ -31,7 +31,10 @@ shift
     for a in "$@"; do printf 'arg=%s\n' "$a"; done
     printf 'cwd=%s\n' "$(pwd -P)"
     printf 'pid=%s\n' "$$"
-    echo "$stat" | { read state ppid pgrp session rest; printf 'ppid=%s\npgrp=%s\nsession=%s\n' "$ppid" "$pgrp" "$session"; }
+    echo "$stat" | {
+        read state ppid pgrp session rest
+        printf 'ppid=%s\npgrp=%s\nsession=%s\n' "$ppid" "$pgrp" "$session"
+    }
     sed -n 's/.* \([0-9]*\) -> \(.*\)/fd=\1 \2/p' "$FAKE_BROWSER_LOG.fds"
     grep '^SigBlk\|^SigIgn' /proc/$$/status | tr -d '\t' | sed 's/:/=/'
     printf 'mark=%s\n' "$FAKE_BROWSER_MARK"

@@ -49,7 +49,7 @@ std::string LongTimeNow()
 // that a test of "nothing is asked" fails instead of waiting forever.
 class TModalWatch
 {
-public:
+  public:
     TModalWatch() : FPoll(new QTimer(qApp))
     {
         QObject::connect(FPoll, &QTimer::timeout, qApp,
@@ -68,7 +68,7 @@ public:
     TModalWatch& operator=(const TModalWatch&) = delete;
     bool Seen() const { return FSeen; }
 
-private:
+  private:
     QTimer* FPoll;
     bool FSeen = false;
 };
@@ -88,7 +88,7 @@ void FireAutosaveTimer()
 
 class Autosave : public MainFormFixture
 {
-protected:
+  protected:
     void SetUp() override
     {
         MainFormFixture::SetUp();
@@ -251,9 +251,10 @@ TEST_F(Autosave, FileAutosaveShowsTheWindowsSettings)
         const char* MinutesText;
         const char* ChangesText;
     };
-    for (const TRow& row : {TRow{AutosaveNone, 10, 100, true, "10", "100"},
-                            TRow{AutosaveTimed, 0, -5, false, "0", "-5"},
-                            TRow{AutosaveChangesType, 2147483647, 1000, true, "2147483647", "1000"}})
+    for (const TRow& row :
+         {TRow{AutosaveNone, 10, 100, true, "10", "100"},
+          TRow{AutosaveTimed, 0, -5, false, "0", "-5"},
+          TRow{AutosaveChangesType, 2147483647, 1000, true, "2147483647", "1000"}})
     {
         Configure(row.Type, row.Minutes, row.Changes, row.RequireManualSave);
         bool ticked[3] = {};
@@ -683,9 +684,8 @@ INSTANTIATE_TEST_SUITE_P(Table, AutosaveMinutes,
                                            TMinutesCase{35791, 2147460000},
                                            TMinutesCase{35792, INT_MAX},
                                            TMinutesCase{40000, INT_MAX},
-                                           TMinutesCase{INT_MAX, INT_MAX},
-                                           TMinutesCase{0, 60000}, TMinutesCase{-1, 60000},
-                                           TMinutesCase{INT_MIN, 60000}));
+                                           TMinutesCase{INT_MAX, INT_MAX}, TMinutesCase{0, 60000},
+                                           TMinutesCase{-1, 60000}, TMinutesCase{INT_MIN, 60000}));
 
 TEST_F(Autosave, TheTimerSavesOnceAfterTheFirstChangeThenWaitsForTheNext)
 {

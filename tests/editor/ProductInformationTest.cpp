@@ -31,7 +31,7 @@
 
 class ProductInformation : public MainFormFixture
 {
-protected:
+  protected:
     void SetUp() override
     {
         MainFormFixture::SetUp();
@@ -82,10 +82,18 @@ TEST_F(ProductInformation, DialogIsLaidOutAsDesigned)
     };
     for (const TEditRow& row :
          {TEditRow{form->NameAndVersionEdit, "QE v1.2.3", {60, 150, 226, 18}, clWindowText, "", 1},
-          TEditRow{form->WebPageEdit, ProductWebHost, {60, 125, 226, 18}, 0x0000FF,
-                   "Click to visit web site", 2},
-          TEditRow{form->EmailEdit, ProductEmailAddress, {60, 105, 226, 18}, 0x0000FF,
-                   "Click to send email", 3}})
+          TEditRow{form->WebPageEdit,
+                   ProductWebHost,
+                   {60, 125, 226, 18},
+                   0x0000FF,
+                   "Click to visit web site",
+                   2},
+          TEditRow{form->EmailEdit,
+                   ProductEmailAddress,
+                   {60, 105, 226, 18},
+                   0x0000FF,
+                   "Click to send email",
+                   3}})
     {
         const std::string name = row.Edit->GetName();
         EXPECT_EQ(row.Edit->GetText(), row.Text) << name;
@@ -194,9 +202,10 @@ TEST_F(ProductInformation, ATranslationSetsTheTranslatorsLineButNotTheCredit)
 {
     TTemporaryDirectory directory;
     const std::string file = directory.File("qe_XX.lng");
-    WriteFileBytes(file, "ProductInformationForm.TranslationInfoLabel.Caption \"Translated by A\"\r\n"
-                         "ProductInformationForm.CopyrightLabel.Caption \"Someone else\"\r\n"
-                         "ProductInformationForm.OKButton.Caption \"~Gut\"\r\n");
+    WriteFileBytes(file,
+                   "ProductInformationForm.TranslationInfoLabel.Caption \"Translated by A\"\r\n"
+                   "ProductInformationForm.CopyrightLabel.Caption \"Someone else\"\r\n"
+                   "ProductInformationForm.OKButton.Caption \"~Gut\"\r\n");
     LoadLanguage(file);
     EXPECT_EQ(ProductInformationForm->TranslationInfoLabel->GetCaption(), "Translated by A");
     EXPECT_EQ(ProductInformationForm->CopyrightLabel->GetCaption(), ProductCredit);
@@ -211,7 +220,7 @@ TEST_F(ProductInformation, ATranslationSetsTheTranslatorsLineButNotTheCredit)
 
 class TranslationUpdate : public MainFormFixture
 {
-protected:
+  protected:
     void TearDown() override
     {
         MainFormFixture::TearDown();
@@ -271,17 +280,16 @@ TEST_F(TranslationUpdate, ANewFileListsEveryTextMarkedAndTheFormsInCreationOrder
     EXPECT_NE(text.find("MainForm.Caption \"\" ***\r\n"), std::string::npos);
     EXPECT_EQ(text.find("# *** The following items"), std::string::npos);
     std::size_t last = 0;
-    for (const char* form : {"MainForm.", "ReplaceForm.", "LargeFileWarningForm.",
-                             "SaveQueryForm.", "QEPrintDialog.", "AutosaveForm.", "FindForm.",
-                             "ProductInformationForm."})
+    for (const char* form :
+         {"MainForm.", "ReplaceForm.", "LargeFileWarningForm.", "SaveQueryForm.", "QEPrintDialog.",
+          "AutosaveForm.", "FindForm.", "ProductInformationForm."})
     {
         const std::size_t at = text.find(std::string("\n") + form);
         ASSERT_NE(at, std::string::npos) << form;
         EXPECT_GT(at, last) << form << " is out of order";
         last = at;
     }
-    EXPECT_NE(text.find("ProductInformationForm.TranslationInfoLabel.Caption"),
-              std::string::npos);
+    EXPECT_NE(text.find("ProductInformationForm.TranslationInfoLabel.Caption"), std::string::npos);
     EXPECT_EQ(Window().FileMenu->GetCaption(), "~File") << "the running texts stay";
 }
 

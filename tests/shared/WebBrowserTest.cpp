@@ -73,7 +73,7 @@ std::string CurrentDirectory()
 
 class WebBrowser : public ::testing::Test
 {
-protected:
+  protected:
     static void SetUpTestSuite()
     {
         KIPMessageFormInitialization();
@@ -143,7 +143,7 @@ void PrintTo(const TLaunchCase& c, std::ostream* out)
 
 class WebBrowserLaunch : public WebBrowser, public ::testing::WithParamInterface<TLaunchCase>
 {
-protected:
+  protected:
     std::string Rooted(const char* text) const
     {
         std::string result = text ? text : "";
@@ -225,8 +225,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TXdgOpen::OnPath, "http://example.org", "<root>/browsers/fake",
                     "<root>/browsers", nullptr, nullptr},
         TLaunchCase{"ProfileWorkingDirectoryWithATrailingSlash", "<root>/browsers/fake",
-                    "<root>/work/", TXdgOpen::Absent, "http://example.org",
-                    "<root>/browsers/fake", "<root>/work", nullptr, nullptr},
+                    "<root>/work/", TXdgOpen::Absent, "http://example.org", "<root>/browsers/fake",
+                    "<root>/work", nullptr, nullptr},
         TLaunchCase{"ProfileBareNameFoundOnPath", "fake-browser", nullptr, TXdgOpen::OnPath,
                     "http://example.org", "<root>/bin/fake-browser", "<root>/bin", nullptr,
                     nullptr},
@@ -255,11 +255,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "Cannot change to directory <root>/plain.txt: Not a directory"},
         TLaunchCase{"EmptyURL", "<root>/browsers/fake", nullptr, TXdgOpen::OnPath, "", nullptr,
                     nullptr, "Not a valid URL: ", nullptr},
-        TLaunchCase{"URLThatLooksLikeAnOption", "<root>/browsers/fake", nullptr,
-                    TXdgOpen::OnPath, "--help", nullptr, nullptr, "Not a valid URL: --help",
-                    nullptr},
-        TLaunchCase{"URLWithAControlCharacter", "<root>/browsers/fake", nullptr,
-                    TXdgOpen::OnPath, "http://example.org/\x1b[2J", nullptr, nullptr,
+        TLaunchCase{"URLThatLooksLikeAnOption", "<root>/browsers/fake", nullptr, TXdgOpen::OnPath,
+                    "--help", nullptr, nullptr, "Not a valid URL: --help", nullptr},
+        TLaunchCase{"URLWithAControlCharacter", "<root>/browsers/fake", nullptr, TXdgOpen::OnPath,
+                    "http://example.org/\x1b[2J", nullptr, nullptr,
                     "Not a valid URL: http://example.org/\x1b[2J", nullptr}),
     [](const auto& info) { return std::string(info.param.Name); });
 
