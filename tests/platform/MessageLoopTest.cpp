@@ -206,3 +206,33 @@ TEST(Geometry, TopLevelBottomCountsFromTheScreensLowerEdge)
     EXPECT_EQ(frame.x(), 40);
     EXPECT_EQ(Screen->GetHeight() - (frame.y() + frame.height()), 100);
 }
+
+TEST(ModalForms, TheEndOfTheLastModalLoopIsAnnouncedOnceAfterItsEvent)
+{
+    TDialog outer(nullptr);
+    TDialog inner(nullptr);
+    std::vector<int> levelsAnnounced;
+    int levelWhenInnerClosed = -1;
+    Application->OnModalEnd = [&](TObject*)
+    { levelsAnnounced.push_back(Application->ModalLevel()); };
+    Soon(
+        [&]
+        {
+            Soon([&] { inner.SetModalResult(mrOK); });
+            inner.ShowModal();
+            // Still inside the outer loop: nothing is announced yet.
+            Soon(
+                [&]
+                {
+                    levelWhenInnerClosed = static_cast<int>(levelsAnnounced.size());
+                    outer.SetModalResult(mrOK);
+                });
+        });
+    outer.ShowModal();
+    EXPECT_TRUE(levelsAnnounced.empty()) << "not within the event that closed the dialog";
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    Application->OnModalEnd = nullptr;
+    EXPECT_EQ(levelWhenInnerClosed, 0) << "an inner dialog closing is no end";
+    EXPECT_EQ(levelsAnnounced, std::vector<int>{0});
+}
