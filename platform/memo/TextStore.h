@@ -1,0 +1,162 @@
+#pragma once
+// The memo's text store: the document as bytes, kept exactly as they came (a NUL, a byte
+// that is no UTF-8, a lone CR), with LF ending a line. It knows nothing of windows or of
+// Qt, so that it can be tested and measured on its own.
+//
+// Offsets are bytes unless a name says otherwise. Besides bytes the store counts
+// characters (a valid UTF-8 sequence is one character, every other byte one of its own),
+// logical lines (a line ends with an LF; the text has one line more than it has LFs) and
+// UTF-16 units (a four-byte character is two units, every other character one). Every
+// conversion clamps to the text; a byte inside a character belongs to that character.
+//
+// Changes are recorded for undo in groups; a change outside an explicit group is a group of
+// its own. Refusing changes (a read-only control) is the caller's business.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// How bytes cross the store's edge. CFText: a CR LF coming in becomes one LF, and each LF
+// goes out as CR LF (a lone CR is a byte like any other). NoTrans: bytes as they are.
+enum class TTextFormat
+{
+    CFText,
+    NoTrans
+};
+
+// A span of bytes, [Start, End).
+struct TTextRange
+{
+    size_t Start = 0;
+    size_t End = 0;
+    bool operator==(const TTextRange&) const = default;
+};
+
+// One change of the text, told after it has happened: RemovedBytes bytes at Start gave way
+// to InsertedBytes bytes. FirstLine is the logical line that holds Start; the change took
+// RemovedLineEnds LFs away and brought InsertedLineEnds, so the lines after it moved by the
+// difference.
+struct TTextChange
+{
+    size_t Start = 0;
+    size_t RemovedBytes = 0;
+    size_t InsertedBytes = 0;
+    size_t FirstLine = 0;
+    size_t RemovedLineEnds = 0;
+    size_t InsertedLineEnds = 0;
+};
+
+// Whether a change may join the undo group before it. Typing joins a preceding typing group
+// when it continues it: an insertion where the last insertion ended, an erasure that ends
+// where the last erasure started (Backspace) or starts there (Delete).
+enum class TUndoMerge
+{
+    Never,
+    Typing
+};
+
+struct TReplaceAllResult
+{
+    size_t Count = 0;
+    // The byte after the last replacement (the start offset when there was none).
+    size_t End = 0;
+};
+
+class TTextStore
+{
+public:
+    TTextStore();
+    ~TTextStore();
+    TTextStore(const TTextStore&) = delete;
+    TTextStore& operator=(const TTextStore&) = delete;
+
+    // Sizes.
+    size_t Bytes() const;
+    size_t Characters() const;
+    size_t LineEnds() const;
+    size_t Lines() const { return LineEnds() + 1; }
+    size_t Utf16Units() const;
+
+    // Characters and UTF-16 units against bytes. ByteOfCharacter(n) is the first byte of
+    // character n (Bytes() for n at or past the end); CharacterOfByte(b) counts the
+    // characters that start before b.
+    size_t ByteOfCharacter(size_t character) const;
+    size_t CharacterOfByte(size_t byte) const;
+    size_t ByteOfUtf16(size_t unit) const;
+    size_t Utf16OfByte(size_t byte) const;
+    // The first byte of the character that holds byte, and the first byte after it.
+    size_t CharacterStart(size_t byte) const;
+    size_t CharacterEnd(size_t byte) const;
+
+    // Logical lines, counted from 0. LineStart of a line past the last is Bytes();
+    // LineEnd is the offset of the line's LF, or Bytes() for the last line.
+    size_t LineStart(size_t line) const;
+    size_t LineEnd(size_t line) const;
+    size_t LineOfByte(size_t byte) const;
+
+    // Reading. Chunks come in text order, each contiguous and non-empty; visit answers
+    // false to stop early. The pointers are valid until the next change.
+    unsigned char ByteAt(size_t byte) const;
+    void CopyBytes(size_t start, size_t end, char* out) const;
+    std::string Text(size_t start, size_t end) const;
+    std::string Text() const { return Text(0, Bytes()); }
+    void ForEachChunk(size_t start, size_t end,
+                      const std::function<bool(const char* data, size_t size)>& visit) const;
+
+    // Editing (bytes taken as they are, no line-end translation).
+    void Insert(size_t at, std::string_view bytes, TUndoMerge merge = TUndoMerge::Never);
+    void Erase(size_t start, size_t end, TUndoMerge merge = TUndoMerge::Never);
+    void Replace(size_t start, size_t end, std::string_view bytes,
+                 TUndoMerge merge = TUndoMerge::Never);
+
+    // Undo. Groups nest; the changes between the outermost Begin and End undo as one.
+    void BeginUndoGroup();
+    void EndUndoGroup();
+    bool CanUndo() const;
+    // Reverts the last group; answers the bytes that now stand where it changed the text
+    // (empty at the place where an insertion was taken out), or nothing when there was
+    // nothing to undo.
+    std::optional<TTextRange> Undo();
+    void ResetUndo();
+
+    // The first match at or after from (no wrap-around). A match is a run of whole
+    // characters. Without case, letters compare by Unicode simple case folding and an
+    // invalid byte matches only itself. An empty needle finds nothing.
+    std::optional<TTextRange> Search(std::string_view needle, bool caseSensitive,
+                                     size_t from) const;
+    // Replaces every match from from to the end, comparing as Search does, each search
+    // resuming after the replacement: one pass, one change, one undo group.
+    TReplaceAllResult ReplaceAll(std::string_view needle, bool caseSensitive, size_t from,
+                                 std::string_view replacement);
+
+    // Transfer. Reserve makes room for a text of that many bytes ahead of a series of
+    // imports. Import puts bytes in at an offset in a format and answers the offset after
+    // them; into a store with nothing to undo an import is the text's first state and
+    // records no undo. Export copies from at, at most count bytes in the format, never part
+    // of a character nor half of an exported CR LF; it advances at and answers the bytes
+    // written. FormatLength: the bytes [start, end) take in the format.
+    void Reserve(size_t bytes);
+    size_t Import(size_t at, const char* bytes, size_t size, TTextFormat format);
+    size_t Export(size_t& at, char* buffer, size_t count, TTextFormat format) const;
+    size_t FormatLength(size_t start, size_t end, TTextFormat format) const;
+
+    // Changes: a counter that every change advances, and a listener told of each change
+    // (undo included) after it is made.
+    std::uint64_t Revision() const;
+    void SetChangeListener(std::function<void(const TTextChange&)> listener);
+
+private:
+    struct TImpl;
+    std::unique_ptr<TImpl> FImpl;
+};
+
+// The bytes of the character that starts at s; avail bytes may be read (at least 1).
+size_t TextCharacterBytes(const unsigned char* s, size_t avail);
+// The character of a valid sequence of bytes (1 to 4) as a code point.
+char32_t TextCodePoint(const unsigned char* s, size_t bytes);
+// Unicode simple case folding of a code point.
+char32_t TextCaseFold(char32_t c);

@@ -1,0 +1,303 @@
+// The memo's text store on its own: bytes kept exactly, counts and conversions against a
+// plain model, undo, search, Change All, import and export in both formats.
+
+#include "memo/TextStore.h"
+
+#include <QChar>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace std::string_literals;
+
+// The plain model: the text as one string, every answer walked from its start.
+struct TModel
+{
+    std::string Text;
+
+    // The first byte of each character, and the end.
+    std::vector<size_t> Starts() const
+    {
+        std::vector<size_t> starts;
+        const auto* s = reinterpret_cast<const unsigned char*>(Text.data());
+        for (size_t i = 0; i < Text.size();)
+        {
+            starts.push_back(i);
+            i += TextCharacterBytes(s + i, Text.size() - i);
+        }
+        starts.push_back(Text.size());
+        return starts;
+    }
+    size_t Utf16Before(size_t byte) const
+    {
+        size_t units = 0;
+        const auto starts = Starts();
+        for (size_t k = 0; k + 1 < starts.size() && starts[k] < byte; ++k)
+            units += starts[k + 1] - starts[k] == 4 ? 2 : 1;
+        return units;
+    }
+};
+
+// Every answer of the store against the model.
+void ExpectSame(const TTextStore& store, const TModel& model)
+{
+    ASSERT_EQ(store.Bytes(), model.Text.size());
+    ASSERT_EQ(store.Text(), model.Text);
+    const auto starts = model.Starts();
+    const size_t characters = starts.size() - 1;
+    ASSERT_EQ(store.Characters(), characters);
+    ASSERT_EQ(store.LineEnds(), static_cast<size_t>(std::count(model.Text.begin(), model.Text.end(), '\n')));
+    ASSERT_EQ(store.Utf16Units(), model.Utf16Before(model.Text.size()));
+    // Every character's first byte, and a few bytes inside characters.
+    for (size_t k = 0; k < starts.size(); ++k)
+    {
+        ASSERT_EQ(store.ByteOfCharacter(k), starts[k]) << "character " << k;
+        ASSERT_EQ(store.CharacterOfByte(starts[k]), k) << "byte " << starts[k];
+        if (k + 1 < starts.size() && starts[k + 1] - starts[k] > 1)
+        {
+            ASSERT_EQ(store.CharacterOfByte(starts[k] + 1), k + 1) << "inside character " << k;
+            ASSERT_EQ(store.CharacterStart(starts[k] + 1), starts[k]);
+            ASSERT_EQ(store.CharacterEnd(starts[k] + 1), starts[k + 1]);
+        }
+    }
+    ASSERT_EQ(store.ByteOfCharacter(characters + 5), model.Text.size());
+    size_t line = 0;
+    size_t lineStart = 0;
+    for (size_t i = 0; i <= model.Text.size(); ++i)
+    {
+        if (i == lineStart)
+        {
+            ASSERT_EQ(store.LineStart(line), lineStart) << "line " << line;
+            const size_t lf = model.Text.find('\n', lineStart);
+            ASSERT_EQ(store.LineEnd(line), lf == std::string::npos ? model.Text.size() : lf);
+        }
+        ASSERT_EQ(store.LineOfByte(i), line) << "byte " << i;
+        if (i < model.Text.size() && model.Text[i] == '\n')
+        {
+            ++line;
+            lineStart = i + 1;
+        }
+    }
+    ASSERT_EQ(store.LineStart(line + 1), model.Text.size());
+}
+
+void Load(TTextStore& store, const std::string& bytes, TTextFormat format)
+{
+    size_t at = store.Bytes();
+    at = store.Import(at, bytes.data(), bytes.size(), format);
+    EXPECT_EQ(at, store.Bytes());
+}
+
+std::string Save(const TTextStore& store, TTextFormat format, size_t piece = 65280)
+{
+    const size_t length = store.FormatLength(0, store.Bytes(), format);
+    std::string out(length, '\0');
+    size_t done = 0;
+    size_t at = 0;
+    while (done < length)
+    {
+        const size_t n = store.Export(at, out.data() + done, std::min(piece, length - done), format);
+        if (n == 0)
+            break;
+        done += n;
+    }
+    EXPECT_EQ(done, length) << "the export stopped short";
+    return out;
+}
+
+TEST(TTextStore, AnEmptyStoreHasOneEmptyLine)
+{
+    TTextStore store;
+    ExpectSame(store, TModel{});
+    EXPECT_EQ(store.Lines(), 1u);
+    EXPECT_FALSE(store.CanUndo());
+    EXPECT_FALSE(store.Undo());
+}
+
+TEST(TTextStore, ATableOfEditsMatchesThePlainModel)
+{
+    struct TEdit
+    {
+        const char* Name;
+        size_t Start;
+        size_t End;
+        std::string Bytes;
+    };
+    const TEdit edits[] = {
+        {"into the empty text", 0, 0, "hello\nworld"},
+        {"at the end", 11, 11, "\n\xC3\xA9t\xC3\xA9\n"},
+        {"at the start", 0, 0, "\xF0\x9F\x98\x80 "},
+        {"a lead byte before a trail byte joins them", 5, 5, "\xC3"},
+        {"a trail byte after a lead byte", 5, 6, "\xE2\x82"},
+        {"the missing trail byte", 7, 7, "\xAC"},
+        {"erasing a character's middle", 6, 7, ""},
+        {"NUL and lone CR", 2, 2, "\0\r"s},
+        {"erasing across lines", 8, 14, ""},
+        {"replacing everything", 0, 100, "\xFF\xFE\n\n\xED\xA0\x80\xEF\xBF\xBF\xF4\x90\x80\x80"},
+    };
+    TTextStore store;
+    TModel model;
+    for (const TEdit& edit : edits)
+    {
+        SCOPED_TRACE(edit.Name);
+        const size_t end = std::min(edit.End, model.Text.size());
+        store.Replace(edit.Start, end, edit.Bytes);
+        model.Text.replace(edit.Start, end - edit.Start, edit.Bytes);
+        ExpectSame(store, model);
+    }
+}
+
+TEST(TTextStore, ImportAndExportKeepEveryByteOnlyLineEndsFollowTheFormat)
+{
+    std::string everyByte;
+    for (int i = 0; i < 256; ++i)
+        everyByte += static_cast<char>(i);
+    struct TCase
+    {
+        const char* Name;
+        std::string In;
+        TTextFormat Format;
+        std::string Stored;
+        std::string Out;
+    };
+    const TCase cases[] = {
+        {"CR LF becomes LF and back", "a\r\nb\r\n", TTextFormat::CFText, "a\nb\n", "a\r\nb\r\n"},
+        {"a lone LF goes out as CR LF", "a\nb", TTextFormat::CFText, "a\nb", "a\r\nb"},
+        {"lone CRs stay", "a\rb\r", TTextFormat::CFText, "a\rb\r", "a\rb\r"},
+        {"CR before CR LF", "a\r\r\nb", TTextFormat::CFText, "a\r\nb", "a\r\r\nb"},
+        {"no translation", "a\r\nb", TTextFormat::NoTrans, "a\r\nb", "a\r\nb"},
+        {"every byte", everyByte, TTextFormat::NoTrans, everyByte, everyByte},
+        {"NUL bytes", "a\0b\0\0"s, TTextFormat::CFText, "a\0b\0\0"s, "a\0b\0\0"s},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        TTextStore store;
+        Load(store, c.In, c.Format);
+        EXPECT_EQ(store.Text(), c.Stored);
+        EXPECT_EQ(Save(store, c.Format), c.Out);
+        EXPECT_EQ(Save(store, c.Format, 7), c.Out) << "in small pieces";
+        EXPECT_FALSE(store.CanUndo()) << "an import into a fresh store is its first state";
+    }
+}
+
+TEST(TTextStore, ExportNeverSplitsACharacterOrACrLf)
+{
+    TTextStore store;
+    Load(store, "a\xE2\x82\xAC\nb", TTextFormat::NoTrans);
+    char buffer[8] = {};
+    size_t at = 0;
+    EXPECT_EQ(store.Export(at, buffer, 3, TTextFormat::NoTrans), 1u);
+    EXPECT_EQ(at, 1u);
+    EXPECT_EQ(store.Export(at, buffer, 2, TTextFormat::NoTrans), 0u);
+    EXPECT_EQ(at, 1u);
+    EXPECT_EQ(store.Export(at, buffer, 3, TTextFormat::NoTrans), 3u);
+    EXPECT_EQ(at, 4u);
+    EXPECT_EQ(store.Export(at, buffer, 1, TTextFormat::CFText), 0u) << "half a CR LF";
+    EXPECT_EQ(store.Export(at, buffer, 8, TTextFormat::CFText), 3u);
+    EXPECT_EQ(std::string(buffer, 3), "\r\nb");
+    EXPECT_EQ(at, 6u);
+    EXPECT_EQ(store.FormatLength(0, 6, TTextFormat::CFText), 7u);
+    EXPECT_EQ(store.FormatLength(1, 5, TTextFormat::NoTrans), 4u);
+}
+
+TEST(TTextStore, SearchFindsWholeCharactersForwardWithoutWrapAround)
+{
+    struct TCase
+    {
+        const char* Needle;
+        bool CaseSensitive;
+        size_t From;
+        std::optional<TTextRange> Found;
+    };
+    // Bytes:            0     6     12    18        21
+    const std::string text = "Hello hello HELLO \xC3\xBC. \xE2\x84\xAA \xC3";
+    const TCase cases[] = {
+        {"hello", false, 0, TTextRange{0, 5}},
+        {"hello", true, 0, TTextRange{6, 11}},
+        {"HELLO", true, 0, TTextRange{12, 17}},
+        {"hello", false, 1, TTextRange{6, 11}},
+        {"hello", false, 12, TTextRange{12, 17}},
+        {"hello", false, 13, std::nullopt},
+        {"\xC3\xBC", false, 0, TTextRange{18, 20}},
+        {"\xC3\x9C", false, 0, TTextRange{18, 20}},
+        {"\xC3\x9C", true, 0, std::nullopt},
+        {"\xC3", true, 0, TTextRange{26, 27}},
+        {"\xC3", false, 0, TTextRange{26, 27}},
+        {"\xBC", true, 0, std::nullopt},
+        {"k", false, 0, TTextRange{22, 25}},
+        {"K", true, 0, std::nullopt},
+        {"", false, 0, std::nullopt},
+    };
+    TTextStore store;
+    Load(store, text, TTextFormat::NoTrans);
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(std::string("\"") + c.Needle + "\" from " + std::to_string(c.From));
+        EXPECT_EQ(store.Search(c.Needle, c.CaseSensitive, c.From), c.Found);
+    }
+}
+
+TEST(TTextStore, ReplaceAllIsOneChangeAndOneUndo)
+{
+    TTextStore store;
+    Load(store, "a-b-\xC3\xA4-A-c", TTextFormat::NoTrans);
+    int changes = 0;
+    store.SetChangeListener([&](const TTextChange&) { ++changes; });
+    const TReplaceAllResult result = store.ReplaceAll("A", false, 0, "xyz");
+    EXPECT_EQ(result.Count, 2u);
+    EXPECT_EQ(store.Text(), "xyz-b-\xC3\xA4-xyz-c");
+    EXPECT_EQ(result.End, 12u) << "after the last replacement";
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(store.ReplaceAll("\xC3\x84", false, 0, "a").Count, 1u);
+    EXPECT_EQ(store.Text(), "xyz-b-a-xyz-c");
+    EXPECT_EQ(store.ReplaceAll("z", true, 3, "zz").Count, 1u) << "from a later offset";
+    EXPECT_EQ(store.ReplaceAll("q", true, 0, "r").Count, 0u);
+    ASSERT_TRUE(store.Undo());
+    ASSERT_TRUE(store.Undo());
+    EXPECT_EQ(store.Text(), "xyz-b-\xC3\xA4-xyz-c");
+    const auto back = store.Undo();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(store.Text(), "a-b-\xC3\xA4-A-c");
+    EXPECT_EQ(*back, (TTextRange{0, 8})) << "from the first match to the last one's end";
+    EXPECT_FALSE(store.Undo());
+}
+
+TEST(TTextStore, TypingJoinsOneUndoGroupAndGroupsNest)
+{
+    TTextStore store;
+    for (char c : "abc"s)
+        store.Insert(store.Bytes(), std::string(1, c), TUndoMerge::Typing);
+    store.Insert(0, "X", TUndoMerge::Typing); // elsewhere: a new group
+    store.BeginUndoGroup();
+    store.Insert(0, "1");
+    store.BeginUndoGroup();
+    store.Erase(2, 3);
+    store.EndUndoGroup();
+    store.EndUndoGroup();
+    EXPECT_EQ(store.Text(), "1Xbc");
+    EXPECT_EQ(store.Undo(), (TTextRange{0, 2})) << "the 1 taken out, the erased a back";
+    EXPECT_EQ(store.Text(), "Xabc");
+    EXPECT_EQ(store.Undo(), (TTextRange{0, 0}));
+    EXPECT_EQ(store.Text(), "abc");
+    EXPECT_TRUE(store.Undo());
+    EXPECT_EQ(store.Text(), "");
+    store.Insert(0, "q");
+    store.ResetUndo();
+    EXPECT_FALSE(store.CanUndo());
+    EXPECT_FALSE(store.Undo());
+    EXPECT_EQ(store.Text(), "q");
+}
+
+TEST(TTextStore, CaseFoldingIsQtsOverEveryCodePoint)
+{
+    for (char32_t c = 0; c <= 0x10FFFF; ++c)
+        ASSERT_EQ(TextCaseFold(c), QChar::toCaseFolded(c)) << std::hex << static_cast<unsigned>(c);
+}
+} // namespace
