@@ -1,7 +1,9 @@
-// The memo's text store.
+// The memo's text store: pieces of immutable blocks in a summing tree, undo as the pieces a
+// change took out.
 
 #include "TextStore.h"
 
+#include "TextStorePieces.h"
 #include "TextStoreSearch.h"
 
 #include <algorithm>
@@ -10,12 +12,21 @@
 
 namespace
 {
-// One recorded change: at Start, Removed gave way to InsertedBytes bytes.
+bool IsTrail(unsigned char c)
+{
+    return (c & 0xC0) == 0x80;
+}
+
+// One recorded change. The pieces Old stood where the NewBytes bytes at Start stand now;
+// the change itself (as its caller made it) replaced CoreOld bytes at Core with CoreNew.
 struct TUndoStep
 {
     size_t Start = 0;
-    std::string Removed;
-    size_t InsertedBytes = 0;
+    size_t NewBytes = 0;
+    std::vector<TPiece> Old;
+    size_t Core = 0;
+    size_t CoreOld = 0;
+    size_t CoreNew = 0;
 };
 
 struct TUndoGroup
@@ -23,121 +34,409 @@ struct TUndoGroup
     std::vector<TUndoStep> Steps;
     bool Typing = false;
 };
+
+// Whether next continues last as typing does.
+bool Continues(const TUndoStep& last, const TUndoStep& next)
+{
+    const bool lastInserts = last.CoreOld == 0 && last.CoreNew > 0;
+    const bool lastErases = last.CoreOld > 0 && last.CoreNew == 0;
+    const bool nextInserts = next.CoreOld == 0 && next.CoreNew > 0;
+    const bool nextErases = next.CoreOld > 0 && next.CoreNew == 0;
+    if (lastInserts && nextInserts)
+        return next.Core == last.Core + last.CoreNew;
+    if (lastErases && nextErases)
+        return next.Core + next.CoreOld == last.Core || next.Core == last.Core;
+    return false;
+}
+
+size_t BytesOf(const std::vector<TPiece>& pieces)
+{
+    size_t n = 0;
+    for (const TPiece& p : pieces)
+        n += p.Length;
+    return n;
+}
 } // namespace
 
 struct TTextStore::TImpl
 {
-    std::string Text;
+    TByteBlocks Blocks;
+    TPieceTree Tree;
     std::vector<TUndoGroup> Undo;
     int GroupDepth = 0;
-    bool GroupOpen = false; // the outermost group has its entry in Undo
-    bool Recording = true;
+    bool GroupOpen = false; // the outermost open group has its entry in Undo
     std::uint64_t Revision = 0;
     std::function<void(const TTextChange&)> Listener;
 
-    size_t CharactersIn(size_t start, size_t end, bool utf16) const
+    size_t Size() const { return static_cast<size_t>(Tree.Totals().Bytes); }
+
+    void Copy(size_t start, size_t end, unsigned char* out) const
     {
-        const auto* s = reinterpret_cast<const unsigned char*>(Text.data());
-        size_t count = 0;
-        size_t i = start;
-        // Characters are counted from the start of the text: one that begins before start
-        // and runs past it is not counted here.
-        i = CharacterStartAtOrAfter(start);
-        while (i < end)
+        if (start >= end)
+            return;
+        Tree.ForEachFrom(start,
+                         [&](const TPiece& piece, std::uint64_t offset)
+                         {
+                             const size_t from = start > offset ? start - offset : 0;
+                             const size_t to = std::min<size_t>(piece.Length, end - offset);
+                             std::memcpy(out, Blocks.Data(piece) + from, to - from);
+                             out += to - from;
+                             return offset + piece.Length < end;
+                         });
+    }
+
+    size_t LineOfByte(size_t byte) const
+    {
+        TPieceTree::TFound found;
+        if (!Tree.Find(TMeasure::Bytes, byte, found))
+            return static_cast<size_t>(Tree.Totals().LineEnds);
+        const unsigned char* s = Blocks.Data(found.Piece);
+        const size_t k = byte - found.Before.Bytes;
+        return static_cast<size_t>(found.Before.LineEnds) +
+               static_cast<size_t>(std::count(s, s + k, '\n'));
+    }
+
+    // Characters (or UTF-16 units) that start before byte.
+    size_t CountBefore(size_t byte, bool units) const
+    {
+        TPieceTree::TFound found;
+        if (!Tree.Find(TMeasure::Bytes, byte, found))
+            return static_cast<size_t>(units ? Tree.Totals().Units : Tree.Totals().Characters);
+        size_t count = static_cast<size_t>(units ? found.Before.Units : found.Before.Characters);
+        const size_t k = byte - found.Before.Bytes;
+        const TPiece& p = found.Piece;
+        if (p.Characters == p.Length)
+            return count + k;
+        const unsigned char* s = Blocks.Data(p);
+        for (size_t i = 0; i < k;)
         {
-            const size_t w = TextCharacterBytes(s + i, Text.size() - i);
-            count += utf16 && w == 4 ? 2 : 1;
+            const size_t w = s[i] < 0x80 ? 1 : TextCharacterBytes(s + i, p.Length - i);
+            count += units && w == 4 ? 2 : 1;
             i += w;
         }
         return count;
     }
 
-    size_t CharacterStartAtOrAfter(size_t byte) const
+    // The first byte of character (or UTF-16 unit) n; a unit inside a character gives
+    // that character.
+    size_t ByteOfCount(size_t n, bool units) const
     {
-        const auto* s = reinterpret_cast<const unsigned char*>(Text.data());
-        while (byte < Text.size() && !TextCharacterStartsAt(s, Text.size(), byte))
-            ++byte;
-        return byte;
-    }
-
-    size_t ByteOfCount(size_t count, bool utf16) const
-    {
-        const auto* s = reinterpret_cast<const unsigned char*>(Text.data());
+        TPieceTree::TFound found;
+        if (!Tree.Find(units ? TMeasure::Units : TMeasure::Characters, n, found))
+            return Size();
+        size_t k = n - static_cast<size_t>(units ? found.Before.Units : found.Before.Characters);
+        const TPiece& p = found.Piece;
+        if (p.Characters == p.Length)
+            return static_cast<size_t>(found.Before.Bytes) + k;
+        const unsigned char* s = Blocks.Data(p);
         size_t i = 0;
-        size_t n = 0;
-        while (i < Text.size())
+        while (i < p.Length)
         {
-            const size_t w = TextCharacterBytes(s + i, Text.size() - i);
-            const size_t units = utf16 && w == 4 ? 2 : 1;
-            if (n + units > count)
-                return i;
-            n += units;
+            const size_t w = s[i] < 0x80 ? 1 : TextCharacterBytes(s + i, p.Length - i);
+            const size_t u = units && w == 4 ? 2 : 1;
+            if (k < u)
+                break;
+            k -= u;
             i += w;
         }
-        return i;
+        return static_cast<size_t>(found.Before.Bytes) + i;
     }
 
-    size_t LineEndsIn(size_t start, size_t end) const
+    // Byte offsets where a piece starts: the start of the piece that holds byte, or the end.
+    size_t PieceStart(size_t byte) const
     {
-        return static_cast<size_t>(std::count(Text.begin() + static_cast<std::ptrdiff_t>(start),
-                                              Text.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
+        TPieceTree::TFound found;
+        if (!Tree.Find(TMeasure::Bytes, byte, found))
+            return Size();
+        return static_cast<size_t>(found.Before.Bytes);
+    }
+    size_t PieceEnd(size_t byte) const
+    {
+        TPieceTree::TFound found;
+        if (!Tree.Find(TMeasure::Bytes, byte, found))
+            return Size();
+        return static_cast<size_t>(found.Before.Bytes) + found.Piece.Length;
     }
 
-    // The one way the text changes: [start, end) gives way to bytes.
-    void Splice(size_t start, size_t end, std::string_view bytes, bool record, TUndoMerge merge)
+    // The pieces of [start, end), which lie on piece boundaries, with their offsets.
+    void PiecesOf(size_t start, size_t end, std::vector<std::pair<TPiece, size_t>>& out) const
     {
-        end = std::clamp(end, start, Text.size());
+        if (start >= end)
+            return;
+        Tree.ForEachFrom(start,
+                         [&](const TPiece& piece, std::uint64_t offset)
+                         {
+                             out.emplace_back(piece, static_cast<size_t>(offset));
+                             return offset + piece.Length < end;
+                         });
+    }
+
+    std::vector<TPiece> Normalize(const std::vector<TPiece>& in, const unsigned char* after,
+                                  size_t afterBytes);
+
+    // The one way the text changes: bytes [start, end) give way to the pieces middle.
+    void Splice(size_t start, size_t end, const std::vector<TPiece>& middle, bool record,
+                TUndoMerge merge);
+    void Apply(TUndoStep& step, std::optional<TTextRange>& changed);
+    void Record(TUndoStep step, TUndoMerge merge);
+    void Tell(size_t start, size_t removed, size_t inserted, size_t firstLine,
+              size_t removedLineEnds)
+    {
+        ++Revision;
+        if (!Listener)
+            return;
         TTextChange change;
         change.Start = start;
-        change.RemovedBytes = end - start;
-        change.InsertedBytes = bytes.size();
-        change.FirstLine = LineEndsIn(0, start);
-        change.RemovedLineEnds = LineEndsIn(start, end);
-        change.InsertedLineEnds = static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
-        if (record && Recording)
-            RecordStep({start, Text.substr(start, end - start), bytes.size()}, merge);
-        Text.replace(start, end - start, bytes.data(), bytes.size());
-        ++Revision;
-        if (Listener)
-            Listener(change);
+        change.RemovedBytes = removed;
+        change.InsertedBytes = inserted;
+        change.FirstLine = firstLine;
+        change.RemovedLineEnds = removedLineEnds;
+        change.InsertedLineEnds = LineOfByte(start + inserted) - firstLine;
+        Listener(change);
     }
 
-    void RecordStep(TUndoStep step, TUndoMerge merge)
+    std::vector<TPiece> PiecesOfBytes(std::string_view bytes)
     {
-        if (GroupDepth > 0)
-        {
-            if (!GroupOpen)
-            {
-                Undo.emplace_back();
-                GroupOpen = true;
-            }
-            Undo.back().Steps.push_back(std::move(step));
-            return;
-        }
-        if (merge == TUndoMerge::Typing && !Undo.empty() && Undo.back().Typing &&
-            Continues(Undo.back().Steps.back(), step))
-        {
-            Undo.back().Steps.push_back(std::move(step));
-            return;
-        }
-        Undo.emplace_back();
-        Undo.back().Typing = merge == TUndoMerge::Typing;
-        Undo.back().Steps.push_back(std::move(step));
+        std::vector<TPiece> pieces;
+        if (bytes.empty())
+            return pieces;
+        std::memcpy(Blocks.Room(bytes.size()), bytes.data(), bytes.size());
+        Blocks.Commit(bytes.size(), pieces);
+        return pieces;
     }
 
-    static bool Continues(const TUndoStep& last, const TUndoStep& next)
-    {
-        const bool lastInserts = last.Removed.empty() && last.InsertedBytes > 0;
-        const bool lastErases = !last.Removed.empty() && last.InsertedBytes == 0;
-        const bool nextInserts = next.Removed.empty() && next.InsertedBytes > 0;
-        const bool nextErases = !next.Removed.empty() && next.InsertedBytes == 0;
-        if (lastInserts && nextInserts)
-            return next.Start == last.Start + last.InsertedBytes;
-        if (lastErases && nextErases)
-            return next.Start + next.Removed.size() == last.Start || next.Start == last.Start;
-        return false;
-    }
+    // Calls found(start, end) for each match from from on, each search resuming after the
+    // last match, until it answers false.
+    template <typename F> void FindMatches(const TTextNeedle& needle, size_t from, F&& found) const;
 };
+
+// Mends the seams of a run of pieces that will stand after a character boundary: where a
+// character of the joined text would lie across a seam, its bytes become a piece of their
+// own. Joins neighbours that are one run of a block. after: the bytes that follow the run
+// in the text (at most 4; fewer when the text ends).
+std::vector<TPiece> TTextStore::TImpl::Normalize(const std::vector<TPiece>& in,
+                                                 const unsigned char* after, size_t afterBytes)
+{
+    std::vector<TPiece> out;
+    out.reserve(in.size());
+    std::vector<TPiece> queue(in.rbegin(), in.rend()); // the pieces still to come, last first
+    while (!queue.empty())
+    {
+        TPiece p = queue.back();
+        queue.pop_back();
+        if (p.Length == 0)
+            continue;
+        if (!out.empty() && IsTrail(Blocks.Data(p)[0]))
+        {
+            // Up to 3 bytes before the seam and 4 after it.
+            unsigned char buf[8];
+            size_t k = 0;
+            for (auto it = out.rbegin(); it != out.rend() && k < 3; ++it)
+                for (size_t i = it->Length; i > 0 && k < 3; --i)
+                {
+                    std::memmove(buf + 1, buf, k);
+                    buf[0] = Blocks.Data(*it)[i - 1];
+                    ++k;
+                }
+            size_t m = 0;
+            bool ownBytes = true; // the bytes after the seam so far come from the run
+            auto take = [&](const TPiece& q)
+            {
+                for (size_t i = 0; i < q.Length && m < 4; ++i)
+                    buf[k + m++] = Blocks.Data(q)[i];
+            };
+            take(p);
+            for (auto it = queue.rbegin(); it != queue.rend() && m < 4; ++it)
+                take(*it);
+            const size_t fromRun = m;
+            for (size_t i = 0; i < afterBytes && m < 4; ++i)
+                buf[k + m++] = after[i];
+            size_t lead = k;
+            while (lead > 0 && IsTrail(buf[lead - 1]))
+                --lead;
+            if (lead > 0)
+            {
+                --lead;
+                const size_t w = TextCharacterBytes(buf + lead, k - lead + m);
+                const size_t back = k - lead;
+                ownBytes = w - back <= fromRun;
+                if (w > back && ownBytes)
+                {
+                    // The character's bytes leave the pieces on both sides.
+                    for (size_t n = back; n > 0;)
+                    {
+                        TPiece& last = out.back();
+                        if (last.Length <= n)
+                        {
+                            n -= last.Length;
+                            out.pop_back();
+                        }
+                        else
+                        {
+                            last = Slice(Blocks, last, 0, last.Length - n);
+                            n = 0;
+                        }
+                    }
+                    queue.push_back(p);
+                    for (size_t n = w - back; n > 0;)
+                    {
+                        TPiece& next = queue.back();
+                        if (next.Length <= n)
+                        {
+                            n -= next.Length;
+                            queue.pop_back();
+                        }
+                        else
+                        {
+                            next = Slice(Blocks, next, n, next.Length);
+                            n = 0;
+                        }
+                    }
+                    out.push_back(Blocks.Add(buf + lead, w));
+                    continue;
+                }
+            }
+        }
+        TPiece* last = out.empty() ? nullptr : &out.back();
+        if (last && last->Block == p.Block && last->Offset + last->Length == p.Offset &&
+            last->Length + p.Length <= MaxPieceBytes)
+        {
+            last->Length += p.Length;
+            last->LineEnds += p.LineEnds;
+            last->Characters += p.Characters;
+            last->Units += p.Units;
+        }
+        else
+            out.push_back(p);
+    }
+    return out;
+}
+
+void TTextStore::TImpl::Splice(size_t start, size_t end, const std::vector<TPiece>& middle,
+                               bool record, TUndoMerge merge)
+{
+    const size_t size = Size();
+    // The change is made on whole pieces that reach at least 3 bytes beyond it on both
+    // sides: no character outside them can join one inside.
+    const size_t regionStart = start < 3 ? 0 : PieceStart(start - 3);
+    const size_t regionEnd = end + 2 < size ? PieceEnd(end + 2) : size;
+    std::vector<std::pair<TPiece, size_t>> old;
+    PiecesOf(regionStart, regionEnd, old);
+    std::vector<TPiece> joined;
+    joined.reserve(old.size() + middle.size() + 2);
+    for (const auto& [piece, offset] : old)
+        if (offset < start)
+            joined.push_back(offset + piece.Length <= start
+                                 ? piece
+                                 : Slice(Blocks, piece, 0, start - offset));
+    joined.insert(joined.end(), middle.begin(), middle.end());
+    for (const auto& [piece, offset] : old)
+        if (offset + piece.Length > end)
+            joined.push_back(offset >= end ? piece
+                                           : Slice(Blocks, piece, end - offset, piece.Length));
+    unsigned char after[4];
+    const size_t afterBytes = std::min<size_t>(4, size - regionEnd);
+    Copy(regionEnd, regionEnd + afterBytes, after);
+    std::vector<TPiece> pieces = Normalize(joined, after, afterBytes);
+
+    const size_t firstLine = LineOfByte(start);
+    const size_t removedLineEnds = LineOfByte(end) - firstLine;
+    TUndoStep step;
+    step.Start = regionStart;
+    step.NewBytes = BytesOf(pieces);
+    step.Core = start;
+    step.CoreOld = end - start;
+    step.CoreNew = BytesOf(middle);
+    step.Old = Tree.Splice(regionStart, regionEnd, pieces);
+    Tell(start, step.CoreOld, step.CoreNew, firstLine, removedLineEnds);
+    if (record)
+        Record(std::move(step), merge);
+}
+
+void TTextStore::TImpl::Record(TUndoStep step, TUndoMerge merge)
+{
+    if (GroupDepth > 0)
+    {
+        if (!GroupOpen)
+        {
+            Undo.emplace_back();
+            GroupOpen = true;
+        }
+        Undo.back().Steps.push_back(std::move(step));
+        return;
+    }
+    if (merge == TUndoMerge::Typing && !Undo.empty() && Undo.back().Typing &&
+        Continues(Undo.back().Steps.back(), step))
+    {
+        Undo.back().Steps.push_back(std::move(step));
+        return;
+    }
+    Undo.emplace_back();
+    Undo.back().Typing = merge == TUndoMerge::Typing;
+    Undo.back().Steps.push_back(std::move(step));
+}
+
+void TTextStore::TImpl::Apply(TUndoStep& step, std::optional<TTextRange>& changed)
+{
+    const size_t firstLine = LineOfByte(step.Core);
+    const size_t removedLineEnds = LineOfByte(step.Core + step.CoreNew) - firstLine;
+    Tree.Splice(step.Start, step.Start + step.NewBytes, step.Old);
+    Tell(step.Core, step.CoreNew, step.CoreOld, firstLine, removedLineEnds);
+    const TTextRange now{step.Core, step.Core + step.CoreOld};
+    if (!changed)
+    {
+        changed = now;
+        return;
+    }
+    // What an earlier-undone step changed moves with this one.
+    const size_t oldEnd = step.Core + step.CoreNew;
+    auto shift = [&](size_t p)
+    { return p >= oldEnd ? p - step.CoreNew + step.CoreOld : std::min(p, now.End); };
+    changed = TTextRange{std::min(now.Start, shift(changed->Start)),
+                         std::max(now.End, shift(changed->End))};
+}
+
+template <typename F>
+void TTextStore::TImpl::FindMatches(const TTextNeedle& needle, size_t from, F&& found) const
+{
+    const size_t size = Size();
+    if (needle.Empty())
+        return;
+    const size_t overlap = needle.Overlap();
+    size_t window = size_t(1) << 16;
+    std::unique_ptr<unsigned char[]> buffer;
+    size_t capacity = 0;
+    size_t pos = from;
+    while (pos < size)
+    {
+        const size_t n = std::min(window + overlap, size - pos);
+        if (n > capacity)
+        {
+            capacity = n;
+            buffer.reset(new unsigned char[capacity]);
+        }
+        Copy(pos, pos + n, buffer.get());
+        const bool last = pos + n == size;
+        const size_t limit = last ? n : window;
+        size_t at = 0;
+        while (at < limit)
+        {
+            const auto match = needle.Find(buffer.get() + at, n - at, limit - at);
+            if (!match)
+                break;
+            if (!found(pos + at + match->first, pos + at + match->second))
+                return;
+            at += match->second;
+        }
+        if (last)
+            return;
+        size_t next = std::max(limit, at);
+        while (next < n && !TextCharacterStartsAt(buffer.get(), n, next))
+            ++next;
+        pos += next;
+        window = std::min(window * 2, size_t(1) << 20);
+    }
+}
 
 TTextStore::TTextStore() : FImpl(std::make_unique<TImpl>()) {}
 
@@ -145,22 +444,22 @@ TTextStore::~TTextStore() = default;
 
 size_t TTextStore::Bytes() const
 {
-    return FImpl->Text.size();
+    return FImpl->Size();
 }
 
 size_t TTextStore::Characters() const
 {
-    return FImpl->CharactersIn(0, Bytes(), false);
+    return static_cast<size_t>(FImpl->Tree.Totals().Characters);
 }
 
 size_t TTextStore::LineEnds() const
 {
-    return FImpl->LineEndsIn(0, Bytes());
+    return static_cast<size_t>(FImpl->Tree.Totals().LineEnds);
 }
 
 size_t TTextStore::Utf16Units() const
 {
-    return FImpl->CharactersIn(0, Bytes(), true);
+    return static_cast<size_t>(FImpl->Tree.Totals().Units);
 }
 
 size_t TTextStore::ByteOfCharacter(size_t character) const
@@ -170,7 +469,7 @@ size_t TTextStore::ByteOfCharacter(size_t character) const
 
 size_t TTextStore::CharacterOfByte(size_t byte) const
 {
-    return FImpl->CharactersIn(0, std::min(byte, Bytes()), false);
+    return FImpl->CountBefore(byte, false);
 }
 
 size_t TTextStore::ByteOfUtf16(size_t unit) const
@@ -180,7 +479,7 @@ size_t TTextStore::ByteOfUtf16(size_t unit) const
 
 size_t TTextStore::Utf16OfByte(size_t byte) const
 {
-    return FImpl->CharactersIn(0, std::min(byte, Bytes()), true);
+    return FImpl->CountBefore(byte, true);
 }
 
 size_t TTextStore::CharacterStart(size_t byte) const
@@ -194,46 +493,55 @@ size_t TTextStore::CharacterEnd(size_t byte) const
 {
     if (byte >= Bytes())
         return Bytes();
-    return FImpl->CharacterStartAtOrAfter(byte + 1);
+    return ByteOfCharacter(CharacterOfByte(byte + 1));
+}
+
+size_t TTextStore::FirstCharacterFrom(size_t byte) const
+{
+    return CharacterStart(byte) == byte ? byte : CharacterEnd(byte);
 }
 
 size_t TTextStore::LineStart(size_t line) const
 {
     if (line == 0)
         return 0;
-    size_t at = 0;
-    for (size_t n = 0; n < line; ++n)
-    {
-        const size_t lf = FImpl->Text.find('\n', at);
-        if (lf == std::string::npos)
-            return Bytes();
-        at = lf + 1;
-    }
-    return at;
+    const size_t end = LineEnd(line - 1);
+    return end < Bytes() ? end + 1 : Bytes();
 }
 
 size_t TTextStore::LineEnd(size_t line) const
 {
-    const size_t start = LineStart(line);
-    const size_t lf = FImpl->Text.find('\n', start);
-    return lf == std::string::npos ? Bytes() : lf;
+    TPieceTree::TFound found;
+    if (!FImpl->Tree.Find(TMeasure::LineEnds, line, found))
+        return Bytes();
+    const auto* s = reinterpret_cast<const char*>(FImpl->Blocks.Data(found.Piece));
+    size_t k = line - static_cast<size_t>(found.Before.LineEnds);
+    const char* p = s;
+    for (;; ++p)
+    {
+        p = static_cast<const char*>(std::memchr(p, '\n', found.Piece.Length - (p - s)));
+        if (k-- == 0)
+            break;
+    }
+    return static_cast<size_t>(found.Before.Bytes) + static_cast<size_t>(p - s);
 }
 
 size_t TTextStore::LineOfByte(size_t byte) const
 {
-    return FImpl->LineEndsIn(0, std::min(byte, Bytes()));
+    return FImpl->LineOfByte(byte);
 }
 
 unsigned char TTextStore::ByteAt(size_t byte) const
 {
-    return byte < Bytes() ? static_cast<unsigned char>(FImpl->Text[byte]) : 0;
+    TPieceTree::TFound found;
+    if (!FImpl->Tree.Find(TMeasure::Bytes, byte, found))
+        return 0;
+    return FImpl->Blocks.Data(found.Piece)[byte - found.Before.Bytes];
 }
 
 void TTextStore::CopyBytes(size_t start, size_t end, char* out) const
 {
-    end = std::min(end, Bytes());
-    if (start < end)
-        std::memcpy(out, FImpl->Text.data() + start, end - start);
+    FImpl->Copy(start, std::min(end, Bytes()), reinterpret_cast<unsigned char*>(out));
 }
 
 std::string TTextStore::Text(size_t start, size_t end) const
@@ -241,15 +549,26 @@ std::string TTextStore::Text(size_t start, size_t end) const
     end = std::min(end, Bytes());
     if (start >= end)
         return {};
-    return FImpl->Text.substr(start, end - start);
+    std::string text(end - start, '\0');
+    CopyBytes(start, end, text.data());
+    return text;
 }
 
 void TTextStore::ForEachChunk(size_t start, size_t end,
                               const std::function<bool(const char*, size_t)>& visit) const
 {
     end = std::min(end, Bytes());
-    if (start < end)
-        visit(FImpl->Text.data() + start, end - start);
+    if (start >= end)
+        return;
+    FImpl->Tree.ForEachFrom(start,
+                            [&](const TPiece& piece, std::uint64_t offset)
+                            {
+                                const size_t from = start > offset ? start - offset : 0;
+                                const size_t to = std::min<size_t>(piece.Length, end - offset);
+                                const auto* data = reinterpret_cast<const char*>(
+                                    FImpl->Blocks.Data(piece) + from);
+                                return visit(data, to - from) && offset + piece.Length < end;
+                            });
 }
 
 void TTextStore::Insert(size_t at, std::string_view bytes, TUndoMerge merge)
@@ -268,7 +587,7 @@ void TTextStore::Replace(size_t start, size_t end, std::string_view bytes, TUndo
     end = std::clamp(end, start, Bytes());
     if (start == end && bytes.empty())
         return;
-    FImpl->Splice(start, end, bytes, true, merge);
+    FImpl->Splice(start, end, FImpl->PiecesOfBytes(bytes), true, merge);
 }
 
 void TTextStore::BeginUndoGroup()
@@ -295,26 +614,10 @@ std::optional<TTextRange> TTextStore::Undo()
         return std::nullopt;
     TUndoGroup group = std::move(d.Undo.back());
     d.Undo.pop_back();
-    // The group ends here: the next change starts a new one.
     d.GroupOpen = false;
     std::optional<TTextRange> changed;
     for (auto step = group.Steps.rbegin(); step != group.Steps.rend(); ++step)
-    {
-        d.Splice(step->Start, step->Start + step->InsertedBytes, step->Removed, false,
-                 TUndoMerge::Never);
-        const TTextRange now{step->Start, step->Start + step->Removed.size()};
-        if (!changed)
-            changed = now;
-        else
-        {
-            // What was changed after this step moves with it.
-            const size_t oldEnd = step->Start + step->InsertedBytes;
-            auto shift = [&](size_t p)
-            { return p >= oldEnd ? p - step->InsertedBytes + step->Removed.size() : std::min(p, now.End); };
-            changed = TTextRange{std::min(now.Start, shift(changed->Start)),
-                                 std::max(now.End, shift(changed->End))};
-        }
-    }
+        d.Apply(*step, changed);
     return changed;
 }
 
@@ -328,12 +631,14 @@ std::optional<TTextRange> TTextStore::Search(std::string_view needle, bool caseS
                                              size_t from) const
 {
     const TTextNeedle prepared(needle, caseSensitive);
-    from = FImpl->CharacterStartAtOrAfter(std::min(from, Bytes()));
-    const auto* s = reinterpret_cast<const unsigned char*>(FImpl->Text.data());
-    const auto match = prepared.Find(s + from, Bytes() - from, Bytes() - from);
-    if (!match)
-        return std::nullopt;
-    return TTextRange{from + match->first, from + match->second};
+    std::optional<TTextRange> result;
+    FImpl->FindMatches(prepared, FirstCharacterFrom(from),
+                       [&](size_t start, size_t end)
+                       {
+                           result = TTextRange{start, end};
+                           return false;
+                       });
+    return result;
 }
 
 TReplaceAllResult TTextStore::ReplaceAll(std::string_view needle, bool caseSensitive,
@@ -341,106 +646,141 @@ TReplaceAllResult TTextStore::ReplaceAll(std::string_view needle, bool caseSensi
 {
     TImpl& d = *FImpl;
     const TTextNeedle prepared(needle, caseSensitive);
-    from = d.CharacterStartAtOrAfter(std::min(from, Bytes()));
-    TReplaceAllResult result{0, from};
-    if (prepared.Empty())
+    from = FirstCharacterFrom(from);
+    std::vector<TTextRange> matches;
+    d.FindMatches(prepared, from,
+                  [&](size_t start, size_t end)
+                  {
+                      matches.push_back({start, end});
+                      return true;
+                  });
+    TReplaceAllResult result{matches.size(), from};
+    if (matches.empty())
         return result;
-    const auto* s = reinterpret_cast<const unsigned char*>(d.Text.data());
-    std::string middle;
-    size_t copied = from;
-    size_t first = 0;
-    size_t last = 0;
-    for (size_t at = from; at < Bytes();)
+    const size_t first = matches.front().Start;
+    const size_t last = matches.back().End;
+    // One walk over the pieces between the first match and the last: the stretches
+    // between matches are kept as pieces, each match gives way to the replacement's.
+    const std::vector<TPiece> put = d.PiecesOfBytes(replacement);
+    std::vector<std::pair<TPiece, size_t>> old;
+    d.PiecesOf(d.PieceStart(first), last, old);
+    std::vector<TPiece> middle;
+    middle.reserve(matches.size() * (put.size() + 1) + old.size());
+    size_t piece = 0;
+    auto keep = [&](size_t start, size_t end)
     {
-        const auto match = prepared.Find(s + at, Bytes() - at, Bytes() - at);
-        if (!match)
-            break;
-        const size_t start = at + match->first;
-        const size_t end = at + match->second;
-        if (result.Count == 0)
-            first = copied = start;
-        middle.append(d.Text, copied, start - copied);
-        middle.append(replacement);
-        copied = last = end;
-        ++result.Count;
-        result.End = first + middle.size();
-        at = end;
+        while (start < end)
+        {
+            while (old[piece].second + old[piece].first.Length <= start)
+                ++piece;
+            const auto& [p, offset] = old[piece];
+            const size_t to = std::min(end, offset + p.Length);
+            middle.push_back(start == offset && to == offset + p.Length
+                                 ? p
+                                 : Slice(d.Blocks, p, start - offset, to - offset));
+            start = to;
+        }
+    };
+    for (size_t i = 0; i < matches.size(); ++i)
+    {
+        if (i > 0)
+            keep(matches[i - 1].End, matches[i].Start);
+        middle.insert(middle.end(), put.begin(), put.end());
     }
-    if (result.Count == 0)
-        return result;
+    result.End = first + BytesOf(middle);
     d.Splice(first, last, middle, true, TUndoMerge::Never);
     return result;
 }
 
 void TTextStore::Reserve(size_t bytes)
 {
-    FImpl->Text.reserve(bytes);
+    FImpl->Blocks.Reserve(bytes);
 }
 
 size_t TTextStore::Import(size_t at, const char* bytes, size_t size, TTextFormat format)
 {
+    TImpl& d = *FImpl;
     at = std::min(at, Bytes());
-    std::string translated;
-    std::string_view in(bytes, size);
-    if (format == TTextFormat::CFText && std::memchr(bytes, '\r', size))
+    if (size == 0)
+        return at;
+    // Straight into the blocks, CR LF turned into LF on the way; a lone CR stays.
+    auto* room = reinterpret_cast<char*>(d.Blocks.Room(size));
+    size_t n = size;
+    if (format == TTextFormat::CFText)
     {
-        translated.reserve(size);
         const char* p = bytes;
         const char* end = bytes + size;
+        char* out = room;
         while (p < end)
         {
             const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(end - p)));
+            const char* stop = cr ? cr : end;
+            std::memcpy(out, p, static_cast<size_t>(stop - p));
+            out += stop - p;
             if (!cr)
-            {
-                translated.append(p, end);
                 break;
-            }
-            translated.append(p, cr);
             if (!(cr + 1 < end && cr[1] == '\n'))
-                translated.push_back('\r');
+                *out++ = '\r';
             p = cr + 1;
         }
-        in = translated;
+        n = static_cast<size_t>(out - room);
     }
-    if (in.empty())
+    else
+        std::memcpy(room, bytes, size);
+    std::vector<TPiece> pieces;
+    d.Blocks.Commit(n, pieces);
+    if (n == 0)
         return at;
-    FImpl->Splice(at, at, in, CanUndo(), TUndoMerge::Never);
-    return at + in.size();
+    d.Splice(at, at, pieces, CanUndo(), TUndoMerge::Never);
+    return at + n;
 }
 
 size_t TTextStore::Export(size_t& at, char* buffer, size_t count, TTextFormat format) const
 {
-    const std::string& text = FImpl->Text;
+    const size_t size = Bytes();
+    size_t i = std::min(at, size);
+    if (i >= size || count == 0)
+        return 0;
     const bool crlf = format == TTextFormat::CFText;
     size_t out = 0;
-    size_t i = std::min(at, text.size());
-    while (i < text.size() && out < count)
-    {
-        const char* from = text.data() + i;
-        size_t run = std::min(text.size() - i, count - out);
-        if (crlf)
+    // Whole runs between line ends go across at once.
+    FImpl->Tree.ForEachFrom(
+        i,
+        [&](const TPiece& piece, std::uint64_t offset)
         {
-            const void* lf = std::memchr(from, '\n', run);
-            if (lf)
-                run = static_cast<size_t>(static_cast<const char*>(lf) - from);
-        }
-        if (run > 0)
-        {
-            std::memcpy(buffer + out, from, run);
-            out += run;
-            i += run;
-            continue;
-        }
-        if (out + 2 > count)
-            break;
-        buffer[out++] = '\r';
-        buffer[out++] = '\n';
-        ++i;
-    }
+            const auto* data = reinterpret_cast<const char*>(FImpl->Blocks.Data(piece));
+            size_t from = i - offset;
+            while (from < piece.Length && out < count)
+            {
+                size_t run = std::min<size_t>(piece.Length - from, count - out);
+                if (crlf)
+                    if (const void* lf = std::memchr(data + from, '\n', run))
+                        run = static_cast<size_t>(static_cast<const char*>(lf) - (data + from));
+                if (run > 0)
+                {
+                    std::memcpy(buffer + out, data + from, run);
+                    out += run;
+                    from += run;
+                    i += run;
+                    continue;
+                }
+                if (out + 2 > count)
+                    return false;
+                buffer[out++] = '\r';
+                buffer[out++] = '\n';
+                ++from;
+                ++i;
+            }
+            return out < count;
+        });
     // The piece ends on a whole character.
-    const size_t whole = i >= text.size() ? i : CharacterStart(i);
-    out -= i - whole;
-    at = whole;
+    if (i < size)
+    {
+        const size_t whole = CharacterStart(i);
+        out -= i - whole;
+        i = whole;
+    }
+    at = i;
     return out;
 }
 
@@ -449,7 +789,8 @@ size_t TTextStore::FormatLength(size_t start, size_t end, TTextFormat format) co
     end = std::min(end, Bytes());
     if (start >= end)
         return 0;
-    return end - start + (format == TTextFormat::CFText ? FImpl->LineEndsIn(start, end) : 0);
+    return end - start +
+           (format == TTextFormat::CFText ? LineOfByte(end) - LineOfByte(start) : 0);
 }
 
 std::uint64_t TTextStore::Revision() const

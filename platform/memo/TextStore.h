@@ -91,6 +91,8 @@ public:
     // The first byte of the character that holds byte, and the first byte after it.
     size_t CharacterStart(size_t byte) const;
     size_t CharacterEnd(size_t byte) const;
+    // byte when a character starts there, else the start of the next one.
+    size_t FirstCharacterFrom(size_t byte) const;
 
     // Logical lines, counted from 0. LineStart of a line past the last is Bytes();
     // LineEnd is the offset of the line's LF, or Bytes() for the last line.

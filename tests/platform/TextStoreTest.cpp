@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -34,15 +35,77 @@ struct TModel
         starts.push_back(Text.size());
         return starts;
     }
-    size_t Utf16Before(size_t byte) const
+    // UTF-16 units before each character of Starts().
+    static std::vector<size_t> Units(const std::vector<size_t>& starts)
     {
-        size_t units = 0;
-        const auto starts = Starts();
-        for (size_t k = 0; k + 1 < starts.size() && starts[k] < byte; ++k)
-            units += starts[k + 1] - starts[k] == 4 ? 2 : 1;
+        std::vector<size_t> units(starts.size(), 0);
+        for (size_t k = 0; k + 1 < starts.size(); ++k)
+            units[k + 1] = units[k] + (starts[k + 1] - starts[k] == 4 ? 2 : 1);
         return units;
     }
 };
+
+// Change All done on the model: characters decoded from the start, matches compared
+// character by character.
+struct TTextNeedleModel
+{
+    std::string Bytes;
+    bool CaseSensitive;
+};
+
+char32_t ModelFolded(const unsigned char* s, size_t w)
+{
+    if (w == 1 && s[0] >= 0x80)
+        return 0x110000 + s[0];
+    return TextCaseFold(TextCodePoint(s, w));
+}
+
+size_t ReplaceAllInModel(std::string& text, const TTextNeedleModel& needle, size_t from,
+                         const std::string& with)
+{
+    if (needle.Bytes.empty())
+        return 0;
+    TModel model{text};
+    const auto starts = model.Starts();
+    TModel n{needle.Bytes};
+    const auto needleStarts = n.Starts();
+    const auto* t = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* p = reinterpret_cast<const unsigned char*>(needle.Bytes.data());
+    std::string out;
+    size_t copied = 0;
+    size_t count = 0;
+    size_t k = std::lower_bound(starts.begin(), starts.end(), from) - starts.begin();
+    while (k + 1 < starts.size())
+    {
+        size_t j = 0;
+        size_t kk = k;
+        while (j + 1 < needleStarts.size() && kk + 1 < starts.size())
+        {
+            const size_t tw = starts[kk + 1] - starts[kk];
+            const size_t nw = needleStarts[j + 1] - needleStarts[j];
+            const bool same = needle.CaseSensitive
+                                  ? tw == nw && std::memcmp(t + starts[kk], p + needleStarts[j], tw) == 0
+                                  : ModelFolded(t + starts[kk], tw) == ModelFolded(p + needleStarts[j], nw);
+            if (!same)
+                break;
+            ++j;
+            ++kk;
+        }
+        if (j + 1 == needleStarts.size())
+        {
+            out.append(text, copied, starts[k] - copied);
+            out += with;
+            copied = starts[kk];
+            ++count;
+            k = kk;
+        }
+        else
+            ++k;
+    }
+    out.append(text, copied, std::string::npos);
+    text = out;
+    return count;
+}
 
 // Every answer of the store against the model.
 void ExpectSame(const TTextStore& store, const TModel& model)
@@ -53,12 +116,15 @@ void ExpectSame(const TTextStore& store, const TModel& model)
     const size_t characters = starts.size() - 1;
     ASSERT_EQ(store.Characters(), characters);
     ASSERT_EQ(store.LineEnds(), static_cast<size_t>(std::count(model.Text.begin(), model.Text.end(), '\n')));
-    ASSERT_EQ(store.Utf16Units(), model.Utf16Before(model.Text.size()));
+    const auto units = TModel::Units(starts);
+    ASSERT_EQ(store.Utf16Units(), units.back());
     // Every character's first byte, and a few bytes inside characters.
     for (size_t k = 0; k < starts.size(); ++k)
     {
         ASSERT_EQ(store.ByteOfCharacter(k), starts[k]) << "character " << k;
         ASSERT_EQ(store.CharacterOfByte(starts[k]), k) << "byte " << starts[k];
+        ASSERT_EQ(store.Utf16OfByte(starts[k]), units[k]);
+        ASSERT_EQ(store.ByteOfUtf16(units[k]), starts[k]);
         if (k + 1 < starts.size() && starts[k + 1] - starts[k] > 1)
         {
             ASSERT_EQ(store.CharacterOfByte(starts[k] + 1), k + 1) << "inside character " << k;
@@ -293,6 +359,160 @@ TEST(TTextStore, TypingJoinsOneUndoGroupAndGroupsNest)
     EXPECT_FALSE(store.CanUndo());
     EXPECT_FALSE(store.Undo());
     EXPECT_EQ(store.Text(), "q");
+}
+
+// The model's answer to an import: CR LF becomes LF in CFText, each import on its own.
+std::string Imported(const std::string& bytes, TTextFormat format)
+{
+    if (format == TTextFormat::NoTrans)
+        return bytes;
+    std::string out;
+    for (size_t i = 0; i < bytes.size(); ++i)
+        if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n'))
+            out += bytes[i];
+    return out;
+}
+
+// The counts and a few lookups, cheap enough for every step of a long run.
+void ExpectSameQuickly(const TTextStore& store, const TModel& model, std::mt19937& random)
+{
+    ASSERT_EQ(store.Text(), model.Text);
+    const auto starts = model.Starts();
+    ASSERT_EQ(store.Characters(), starts.size() - 1);
+    ASSERT_EQ(store.Utf16Units(), TModel::Units(starts).back());
+    ASSERT_EQ(store.LineEnds(), static_cast<size_t>(std::count(model.Text.begin(), model.Text.end(), '\n')));
+    for (int i = 0; i < 4; ++i)
+    {
+        const size_t k = random() % starts.size();
+        ASSERT_EQ(store.ByteOfCharacter(k), starts[k]);
+        ASSERT_EQ(store.CharacterOfByte(starts[k]), k);
+        const size_t byte = random() % (model.Text.size() + 1);
+        ASSERT_EQ(store.LineOfByte(byte),
+                  static_cast<size_t>(std::count(model.Text.begin(), model.Text.begin() + static_cast<std::ptrdiff_t>(byte), '\n')));
+    }
+}
+
+TEST(TTextStore, RandomEditsAndUndoMatchThePlainModel)
+{
+    // Bytes that make characters, break them and end lines.
+    const std::string alphabet = "ab\n\r\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xFF\xED\xA0\xEF\xBF"s + '\0';
+    for (unsigned seed = 1; seed <= 3; ++seed)
+    {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        auto bytes = [&](size_t most)
+        {
+            std::string out(random() % (most + 1), 'x');
+            for (char& c : out)
+                c = alphabet[random() % alphabet.size()];
+            return out;
+        };
+        TTextStore store;
+        TModel model;
+        // A start of several pieces, so that edits meet long pieces and their seams.
+        const std::string start = bytes(10000);
+        Load(store, start, TTextFormat::NoTrans);
+        model.Text = start;
+        std::vector<std::string> undo; // the text before each undo group
+        for (int op = 0; op < 1500; ++op)
+        {
+            SCOPED_TRACE("step " + std::to_string(op));
+            const size_t size = model.Text.size();
+            const size_t a = random() % (size + 1);
+            const size_t b = std::min(size, a + random() % 12);
+            switch (random() % 10)
+            {
+            case 0:
+            case 1:
+            case 2:
+            {
+                const std::string in = bytes(6);
+                if (in.empty())
+                    break;
+                undo.push_back(model.Text);
+                store.Insert(a, in);
+                model.Text.insert(a, in);
+                break;
+            }
+            case 3:
+            case 4:
+                if (a == b)
+                    break;
+                undo.push_back(model.Text);
+                store.Erase(a, b);
+                model.Text.erase(a, b - a);
+                break;
+            case 5:
+            {
+                // A group of two changes undoes as one.
+                undo.push_back(model.Text);
+                store.BeginUndoGroup();
+                const std::string in = bytes(3);
+                store.Replace(a, b, in);
+                model.Text.replace(a, b - a, in);
+                const size_t c = random() % (model.Text.size() + 1);
+                store.Insert(c, "\xA9");
+                model.Text.insert(c, "\xA9");
+                store.EndUndoGroup();
+                break;
+            }
+            case 6:
+            case 7:
+            {
+                const bool had = store.CanUndo();
+                ASSERT_EQ(had, !undo.empty());
+                const auto range = store.Undo();
+                ASSERT_EQ(range.has_value(), had);
+                if (had)
+                {
+                    model.Text = undo.back();
+                    undo.pop_back();
+                    ASSERT_LE(range->End, model.Text.size());
+                }
+                break;
+            }
+            case 8:
+            {
+                const std::string needle = bytes(2);
+                const std::string with = bytes(3);
+                const bool caseSensitive = random() % 2;
+                const TTextNeedleModel m{needle, caseSensitive};
+                std::string expected = model.Text;
+                const size_t count = ReplaceAllInModel(expected, m, a, with);
+                const TReplaceAllResult result = store.ReplaceAll(needle, caseSensitive, a, with);
+                ASSERT_EQ(result.Count, count) << "needle " << needle;
+                if (count > 0)
+                {
+                    undo.push_back(model.Text);
+                    model.Text = expected;
+                }
+                break;
+            }
+            case 9:
+            {
+                const std::string in = bytes(8);
+                const auto format = random() % 2 ? TTextFormat::CFText : TTextFormat::NoTrans;
+                const std::string stored = Imported(in, format);
+                if (!stored.empty() && !undo.empty())
+                    undo.push_back(model.Text);
+                ASSERT_EQ(store.Import(a, in.data(), in.size(), format), a + stored.size());
+                model.Text.insert(a, stored);
+                if (random() % 20 == 0)
+                {
+                    store.ResetUndo();
+                    undo.clear();
+                }
+                break;
+            }
+            }
+            ExpectSameQuickly(store, model, random);
+            if (op % 250 == 0)
+                ExpectSame(store, model);
+        }
+        ExpectSame(store, model);
+        EXPECT_EQ(Save(store, TTextFormat::CFText, 5),
+                  Save(store, TTextFormat::CFText)) << "exported in small pieces";
+    }
 }
 
 TEST(TTextStore, CaseFoldingIsQtsOverEveryCodePoint)
