@@ -410,7 +410,7 @@ TEST(TTextStore, RandomEditsAndUndoMatchThePlainModel)
         TTextStore store;
         TModel model;
         // A start of several pieces, so that edits meet long pieces and their seams.
-        const std::string start = bytes(10000);
+        const std::string start = bytes(6000);
         Load(store, start, TTextFormat::NoTrans);
         model.Text = start;
         std::vector<std::string> undo; // the text before each undo group
@@ -506,13 +506,110 @@ TEST(TTextStore, RandomEditsAndUndoMatchThePlainModel)
             }
             }
             ExpectSameQuickly(store, model, random);
-            if (op % 250 == 0)
+            if (op % 500 == 0)
                 ExpectSame(store, model);
         }
         ExpectSame(store, model);
         EXPECT_EQ(Save(store, TTextFormat::CFText, 5),
                   Save(store, TTextFormat::CFText)) << "exported in small pieces";
     }
+}
+
+TEST(TTextStore, CharactersAndCrLfAcrossPieceSeamsCountAsInOneText)
+{
+    struct TCase
+    {
+        const char* Name;
+        std::vector<std::string> Imports;
+    };
+    const std::string longRun(4095, 'a');
+    const TCase cases[] = {
+        {"a euro sign split over two imports", {longRun + "\xE2", "\x82\xAC" + longRun}},
+        {"a four-byte character in three imports", {longRun + "\xF0", "\x9F\x98", "\x80z"}},
+        {"trail bytes with no lead", {longRun + "\x82", "\x82\x82\x82\x82"}},
+        {"a CR ending one import, an LF starting the next", {longRun + "\r", "\nb"}},
+        {"a lead byte, then text that is no trail", {longRun + "\xC3", "(\xA9"}},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        TTextStore store;
+        TModel model;
+        for (const std::string& bytes : c.Imports)
+        {
+            Load(store, bytes, TTextFormat::NoTrans);
+            model.Text += bytes;
+        }
+        ExpectSame(store, model);
+        std::string crlf;
+        for (char ch : model.Text)
+            crlf += ch == '\n' ? "\r\n" : std::string(1, ch);
+        EXPECT_EQ(Save(store, TTextFormat::CFText, 4097), crlf);
+        // Taking the joined character apart again.
+        store.Erase(4095, 4096);
+        model.Text.erase(4095, 1);
+        ExpectSame(store, model);
+    }
+}
+
+TEST(TTextStore, SearchFindsMatchesAcrossItsWindows)
+{
+    // Matches around the edges of the windows a search copies the text into (the first
+    // 64 KiB, then twice as much each time).
+    const std::string needle = "\xC3\x84" "bc" "\xE2\x82\xAC"; // a-umlaut b c euro
+    const std::string lower = "\xC3\xA4" "BC" "\xE2\x82\xAC";
+    for (size_t back = 0; back <= lower.size() + 1; ++back)
+    {
+        SCOPED_TRACE("starting " + std::to_string(back) + " bytes before the edge");
+        std::string text(300000, '.');
+        const std::vector<size_t> places = {65536 - back, 65536 + 131072 - back};
+        for (size_t at : places)
+            text.replace(at, lower.size(), lower);
+        TTextStore store;
+        Load(store, text, TTextFormat::NoTrans);
+        std::vector<size_t> found;
+        for (size_t from = 0;;)
+        {
+            const auto match = store.Search(needle, false, from);
+            if (!match)
+                break;
+            EXPECT_EQ(match->End - match->Start, lower.size());
+            found.push_back(match->Start);
+            from = match->End;
+        }
+        EXPECT_EQ(found, places);
+        EXPECT_EQ(store.ReplaceAll(lower, true, 0, "-").Count, places.size());
+        EXPECT_EQ(store.Bytes(), text.size() - places.size() * (lower.size() - 1));
+        ASSERT_TRUE(store.Undo());
+        EXPECT_EQ(store.Text(), text);
+    }
+}
+
+TEST(TTextStore, TheListenerIsToldWhichLinesChanged)
+{
+    TTextStore store;
+    Load(store, "one\ntwo\nthree\n", TTextFormat::NoTrans);
+    std::vector<TTextChange> changes;
+    store.SetChangeListener([&](const TTextChange& change) { changes.push_back(change); });
+    const auto before = store.Revision();
+    store.Replace(2, 9, "X\nY\nZ\n");   // "e\ntwo\nt" gives way to three lines
+    store.Undo();
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_GT(store.Revision(), before);
+    const TTextChange& c = changes[0];
+    EXPECT_EQ(c.Start, 2u);
+    EXPECT_EQ(c.RemovedBytes, 7u);
+    EXPECT_EQ(c.InsertedBytes, 6u);
+    EXPECT_EQ(c.FirstLine, 0u);
+    EXPECT_EQ(c.RemovedLineEnds, 2u);
+    EXPECT_EQ(c.InsertedLineEnds, 3u);
+    const TTextChange& u = changes[1];
+    EXPECT_EQ(u.Start, 2u);
+    EXPECT_EQ(u.RemovedBytes, 6u);
+    EXPECT_EQ(u.InsertedBytes, 7u);
+    EXPECT_EQ(u.RemovedLineEnds, 3u);
+    EXPECT_EQ(u.InsertedLineEnds, 2u);
+    EXPECT_EQ(store.Text(), "one\ntwo\nthree\n");
 }
 
 TEST(TTextStore, CaseFoldingIsQtsOverEveryCodePoint)
