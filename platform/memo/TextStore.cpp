@@ -108,6 +108,18 @@ struct TTextStore::TImpl
         if (p.Characters == p.Length)
             return count + k;
         const unsigned char* s = Blocks.Data(p);
+        if (p.Valid)
+        {
+            // Well-formed: every byte that is no trail byte starts a character.
+            size_t starts = 0;
+            size_t wide = 0;
+            for (size_t i = 0; i < k; ++i)
+            {
+                starts += (s[i] & 0xC0) != 0x80;
+                wide += s[i] >= 0xF0;
+            }
+            return count + starts + (units ? wide : 0);
+        }
         for (size_t i = 0; i < k;)
         {
             const size_t w = s[i] < 0x80 ? 1 : TextCharacterBytes(s + i, p.Length - i);
@@ -130,6 +142,13 @@ struct TTextStore::TImpl
             return static_cast<size_t>(found.Before.Bytes) + k;
         const unsigned char* s = Blocks.Data(p);
         size_t i = 0;
+        if (p.Valid && !units)
+        {
+            for (; i < p.Length; ++i)
+                if ((s[i] & 0xC0) != 0x80 && k-- == 0)
+                    break;
+            return static_cast<size_t>(found.Before.Bytes) + i;
+        }
         while (i < p.Length)
         {
             const size_t w = s[i] < 0x80 ? 1 : TextCharacterBytes(s + i, p.Length - i);
@@ -305,6 +324,7 @@ std::vector<TPiece> TTextStore::TImpl::Normalize(const std::vector<TPiece>& in,
             last->LineEnds += p.LineEnds;
             last->Characters += p.Characters;
             last->Units += p.Units;
+            last->Valid = last->Valid && p.Valid;
         }
         else
             out.push_back(p);
@@ -659,25 +679,40 @@ TReplaceAllResult TTextStore::ReplaceAll(std::string_view needle, bool caseSensi
         return result;
     const size_t first = matches.front().Start;
     const size_t last = matches.back().End;
-    // One walk over the pieces between the first match and the last: the stretches
-    // between matches are kept as pieces, each match gives way to the replacement's.
-    const std::vector<TPiece> put = d.PiecesOfBytes(replacement);
+    // One walk over the pieces between the first match and the last. Long stretches
+    // between matches stay the pieces they are; short ones are copied along with the
+    // replacements into new pieces, so that a change of many close matches does not leave
+    // a piece for each.
+    constexpr size_t ShortStretch = 512;
     std::vector<std::pair<TPiece, size_t>> old;
     d.PiecesOf(d.PieceStart(first), last, old);
     std::vector<TPiece> middle;
-    middle.reserve(matches.size() * (put.size() + 1) + old.size());
+    std::string pending;
+    auto flush = [&]
+    {
+        const std::vector<TPiece> pieces = d.PiecesOfBytes(pending);
+        middle.insert(middle.end(), pieces.begin(), pieces.end());
+        pending.clear();
+    };
     size_t piece = 0;
     auto keep = [&](size_t start, size_t end)
     {
+        const bool copy = end - start < ShortStretch;
+        if (!copy)
+            flush();
         while (start < end)
         {
             while (old[piece].second + old[piece].first.Length <= start)
                 ++piece;
             const auto& [p, offset] = old[piece];
             const size_t to = std::min(end, offset + p.Length);
-            middle.push_back(start == offset && to == offset + p.Length
-                                 ? p
-                                 : Slice(d.Blocks, p, start - offset, to - offset));
+            if (copy)
+                pending.append(reinterpret_cast<const char*>(d.Blocks.Data(p)) + (start - offset),
+                               to - start);
+            else
+                middle.push_back(start == offset && to == offset + p.Length
+                                     ? p
+                                     : Slice(d.Blocks, p, start - offset, to - offset));
             start = to;
         }
     };
@@ -685,8 +720,11 @@ TReplaceAllResult TTextStore::ReplaceAll(std::string_view needle, bool caseSensi
     {
         if (i > 0)
             keep(matches[i - 1].End, matches[i].Start);
-        middle.insert(middle.end(), put.begin(), put.end());
+        pending.append(replacement);
+        if (pending.size() >= MaxPieceBytes * 16)
+            flush();
     }
+    flush();
     result.End = first + BytesOf(middle);
     d.Splice(first, last, middle, true, TUndoMerge::Never);
     return result;

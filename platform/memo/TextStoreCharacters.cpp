@@ -5,38 +5,6 @@
 #include <algorithm>
 #include <iterator>
 
-size_t TextCharacterBytes(const unsigned char* s, size_t avail)
-{
-    const unsigned char lead = s[0];
-    if (lead < 0x80)
-        return 1;
-    const size_t width = lead < 0xC2 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 1;
-    auto trail = [](unsigned char c) { return c >= 0x80 && c < 0xC0; };
-    if (width == 1 || width > avail || !trail(s[1]))
-        return 1;
-    if (width == 2)
-        return 2;
-    if (width == 3)
-    {
-        if (!trail(s[2]))
-            return 1;
-        if (lead == 0xE0 && (s[1] & 0xE0) == 0x80)
-            return 1; // overlong
-        if (lead == 0xED && (s[1] & 0xE0) == 0xA0)
-            return 1; // surrogate
-        return 3;
-    }
-    if (!trail(s[2]) || !trail(s[3]))
-        return 1;
-    if ((s[1] & 0x0F) == 0x0F && s[2] == 0xBF && (s[3] == 0xBE || s[3] == 0xBF))
-        return 4; // a non-character, taken whole
-    if (lead == 0xF4 && s[1] > 0x8F)
-        return 1; // beyond U+10FFFF
-    if (lead == 0xF0 && (s[1] & 0xF0) == 0x80)
-        return 1; // overlong
-    return 4;
-}
-
 char32_t TextCodePoint(const unsigned char* s, size_t bytes)
 {
     switch (bytes)

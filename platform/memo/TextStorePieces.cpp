@@ -5,50 +5,63 @@
 #include "TextStore.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <sys/mman.h>
 
-TTextCounts CountBytes(const unsigned char* s, size_t n)
+TTextCounts CountBytes(const unsigned char* s, size_t n, bool& valid)
 {
     TTextCounts counts;
     counts.Bytes = n;
-    counts.LineEnds = static_cast<std::uint64_t>(std::count(s, s + n, '\n'));
-    std::uint64_t high = 0;
+    valid = true;
+    std::uint64_t characters = 0;
+    std::uint64_t wide = 0;
+    std::uint64_t lineEnds = 0;
+    constexpr std::uint64_t High = 0x8080808080808080ull;
+    constexpr std::uint64_t Low7 = 0x7F7F7F7F7F7F7F7Full;
     size_t i = 0;
-    for (; i + 8 <= n; i += 8)
+    while (i < n)
     {
-        std::uint64_t word;
-        std::memcpy(&word, s + i, 8);
-        high |= word;
-    }
-    for (; i < n; ++i)
-        high |= s[i];
-    if (!(high & 0x8080808080808080ull))
-    {
-        counts.Characters = counts.Units = n;
-        return counts;
-    }
-    for (i = 0; i < n;)
-    {
+        // Runs of ASCII eight bytes at a time, their LFs counted on the way.
+        if (i + 8 <= n)
+        {
+            std::uint64_t word;
+            std::memcpy(&word, s + i, 8);
+            if (!(word & High))
+            {
+                const std::uint64_t x = word ^ 0x0A0A0A0A0A0A0A0Aull;
+                lineEnds += static_cast<std::uint64_t>(std::popcount(~(((x & Low7) + Low7) | x | Low7)));
+                i += 8;
+                characters += 8;
+                continue;
+            }
+        }
         if (s[i] < 0x80)
         {
+            lineEnds += s[i] == '\n';
             ++i;
-            ++counts.Characters;
-            ++counts.Units;
+            ++characters;
             continue;
         }
         const size_t w = TextCharacterBytes(s + i, n - i);
+        valid = valid && w > 1;
+        wide += w == 4;
+        ++characters;
         i += w;
-        ++counts.Characters;
-        counts.Units += w == 4 ? 2 : 1;
     }
+    counts.LineEnds = lineEnds;
+    counts.Characters = characters;
+    counts.Units = characters + wide;
     return counts;
 }
 
 TPiece MakePiece(const TByteBlocks& blocks, std::uint32_t block, std::uint32_t offset,
                  std::uint32_t length)
 {
-    TPiece piece{block, offset, length, 0, 0, 0};
-    const TTextCounts counts = CountBytes(blocks.Data(piece), length);
+    TPiece piece{block, offset, length, 0, 0, 0, true};
+    const TTextCounts counts = CountBytes(blocks.Data(piece), length, piece.Valid);
     piece.LineEnds = static_cast<std::uint32_t>(counts.LineEnds);
     piece.Characters = static_cast<std::uint32_t>(counts.Characters);
     piece.Units = static_cast<std::uint32_t>(counts.Units);
@@ -63,14 +76,9 @@ TPiece Slice(const TByteBlocks& blocks, const TPiece& piece, size_t from, size_t
 
 unsigned char* TByteBlocks::Room(size_t n)
 {
+    // Growing by whole blocks: the text is never copied to make room.
     if (FBlocks.empty() || FBlocks.back().Capacity - FBlocks.back().Size < n)
-    {
-        // Growing by whole blocks: the text is never copied to make room.
-        TBlock block;
-        block.Capacity = std::max<size_t>(n, size_t(1) << 20);
-        block.Data.reset(new unsigned char[block.Capacity]);
-        FBlocks.push_back(std::move(block));
-    }
+        NewBlock(std::max<size_t>(n, size_t(1) << 20));
     return FBlocks.back().Data.get() + FBlocks.back().Size;
 }
 
@@ -109,15 +117,35 @@ TPiece TByteBlocks::Add(const unsigned char* bytes, size_t n)
     return pieces.front();
 }
 
+void TByteBlocks::TFree::operator()(unsigned char* p) const
+{
+    std::free(p);
+}
+
+void TByteBlocks::NewBlock(size_t capacity)
+{
+    // A large block in huge pages where the system offers them: a load of 100 MB then
+    // takes some fifty page faults instead of some 25,000. Not filled: the bytes are
+    // written once, by the text that comes in.
+    constexpr size_t Huge = size_t(2) << 20;
+    const bool large = capacity >= 2 * Huge;
+    const size_t alignment = large ? Huge : 64;
+    const size_t size = (capacity + alignment - 1) / alignment * alignment;
+    auto* data = static_cast<unsigned char*>(std::aligned_alloc(alignment, size));
+    if (!data)
+        throw std::bad_alloc();
+    if (large)
+        madvise(data, size, MADV_HUGEPAGE);
+    TBlock block;
+    block.Data.reset(data);
+    block.Capacity = size;
+    FBlocks.push_back(std::move(block));
+}
+
 void TByteBlocks::Reserve(size_t n)
 {
     if (FBlocks.empty() || FBlocks.back().Capacity - FBlocks.back().Size < n)
-    {
-        TBlock block;
-        block.Capacity = n + (size_t(1) << 16);
-        block.Data.reset(new unsigned char[block.Capacity]);
-        FBlocks.push_back(std::move(block));
-    }
+        NewBlock(n + (size_t(1) << 16));
 }
 
 namespace

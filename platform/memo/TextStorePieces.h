@@ -30,8 +30,9 @@ struct TTextCounts
     }
 };
 
-// The counts of n bytes read alone.
-TTextCounts CountBytes(const unsigned char* s, size_t n);
+// The counts of n bytes read alone; valid tells whether they are well-formed UTF-8, in
+// which every byte that is no trail byte starts a character.
+TTextCounts CountBytes(const unsigned char* s, size_t n, bool& valid);
 
 struct TPiece
 {
@@ -41,6 +42,7 @@ struct TPiece
     std::uint32_t LineEnds = 0;
     std::uint32_t Characters = 0;
     std::uint32_t Units = 0;
+    bool Valid = true; // well-formed UTF-8
 };
 
 // Append-only storage. A block never moves or shrinks, so pieces may point into it for as
@@ -61,12 +63,18 @@ public:
     void Reserve(size_t n);
 
 private:
+    struct TFree
+    {
+        void operator()(unsigned char* p) const;
+    };
     struct TBlock
     {
-        std::unique_ptr<unsigned char[]> Data;
+        std::unique_ptr<unsigned char[], TFree> Data;
         size_t Size = 0;
         size_t Capacity = 0;
     };
+    void NewBlock(size_t capacity);
+
     std::vector<TBlock> FBlocks;
 };
 
@@ -137,9 +145,10 @@ private:
 
 template <typename F> void TPieceTree::ForEachFrom(std::uint64_t start, F&& visit) const
 {
-    // An explicit stack of the nodes whose piece and right subtree are still to come.
-    TNodeId stack[128];
-    std::uint64_t stackOffset[128];
+    // An explicit stack of the nodes whose piece and right subtree are still to come (a
+    // treap of any size this store can hold is far less deep).
+    TNodeId stack[256];
+    std::uint64_t stackOffset[256];
     int depth = 0;
     TNodeId n = FRoot;
     std::uint64_t base = 0;
