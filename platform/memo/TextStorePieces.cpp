@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 #include <sys/mman.h>
 
 TTextCounts CountBytes(const unsigned char* s, size_t n, bool& valid)
@@ -131,6 +132,9 @@ void TByteBlocks::NewBlock(size_t capacity)
     const bool large = capacity >= 2 * Huge;
     const size_t alignment = large ? Huge : 64;
     const size_t size = (capacity + alignment - 1) / alignment * alignment;
+    // Pieces address a block with 32 bits.
+    if (size > 0xFFFFFFFFu)
+        throw std::length_error("a text of more than 4 GB");
     auto* data = static_cast<unsigned char*>(std::aligned_alloc(alignment, size));
     if (!data)
         throw std::bad_alloc();
