@@ -177,6 +177,18 @@ std::string Save(const TTextStore& store, TTextFormat format, size_t piece = 652
     return out;
 }
 
+// The model's answer to an import: CR LF becomes LF in CFText, each import on its own.
+std::string Imported(const std::string& bytes, TTextFormat format)
+{
+    if (format == TTextFormat::NoTrans)
+        return bytes;
+    std::string out;
+    for (size_t i = 0; i < bytes.size(); ++i)
+        if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n'))
+            out += bytes[i];
+    return out;
+}
+
 TEST(TTextStore, AnEmptyStoreHasOneEmptyLine)
 {
     TTextStore store;
@@ -253,6 +265,75 @@ TEST(TTextStore, ImportAndExportKeepEveryByteOnlyLineEndsFollowTheFormat)
     }
 }
 
+TEST(TTextStore, NoiseComesBackByteForByteInBothFormats)
+{
+    std::string noise;
+    unsigned state = 12345;
+    for (int i = 0; i < 200000; ++i)
+    {
+        state = state * 1103515245u + 12345u;
+        noise += static_cast<char>(state >> 23);
+    }
+    for (const TTextFormat format : {TTextFormat::NoTrans, TTextFormat::CFText})
+    {
+        SCOPED_TRACE(format == TTextFormat::CFText ? "CR LF" : "LF");
+        TTextStore store;
+        // In pieces as the editor reads a file: none ends inside a CR LF.
+        size_t at = 0;
+        for (size_t p = 0; p < noise.size();)
+        {
+            size_t q = std::min(noise.size(), p + 65280);
+            if (q < noise.size() && noise[q - 1] == '\r' && noise[q] == '\n')
+                --q;
+            at = store.Import(at, noise.data() + p, q - p, format);
+            p = q;
+        }
+        const std::string stored = Imported(noise, format);
+        ASSERT_EQ(store.Text(), stored);
+        std::string expected;
+        for (char c : stored)
+            expected += c == '\n' && format == TTextFormat::CFText ? "\r\n" : std::string(1, c);
+        for (size_t piece : {size_t(65280), size_t(4097), size_t(61)})
+            EXPECT_EQ(Save(store, format, piece), expected) << "pieces of " << piece;
+        // And once more: what went out comes back in unchanged.
+        TTextStore again;
+        Load(again, expected, format);
+        EXPECT_EQ(Save(again, format), expected);
+    }
+}
+
+TEST(TTextStore, PositionsDeepInALongLineOfMixedCharacters)
+{
+    // Some 80 pieces of one line: every lookup walks the tree and scans one piece.
+    const std::string mix = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xFF\x80z";
+    TModel model;
+    while (model.Text.size() < 330000)
+        model.Text += mix;
+    TTextStore store;
+    Load(store, model.Text, TTextFormat::NoTrans);
+    store.Insert(165001, "\xE2\x82"); // a character torn open in the middle
+    model.Text.insert(165001, "\xE2\x82");
+    const auto starts = model.Starts();
+    const auto units = TModel::Units(starts);
+    ASSERT_EQ(store.Characters(), starts.size() - 1);
+    ASSERT_EQ(store.Utf16Units(), units.back());
+    std::mt19937 random(7);
+    for (int i = 0; i < 3000; ++i)
+    {
+        const size_t k = random() % starts.size();
+        ASSERT_EQ(store.ByteOfCharacter(k), starts[k]);
+        ASSERT_EQ(store.CharacterOfByte(starts[k]), k);
+        ASSERT_EQ(store.ByteOfUtf16(units[k]), starts[k]);
+        ASSERT_EQ(store.Utf16OfByte(starts[k]), units[k]);
+        if (k + 1 < starts.size())
+        {
+            ASSERT_EQ(store.CharacterEnd(starts[k]), starts[k + 1]);
+        }
+    }
+    EXPECT_EQ(store.LineOfByte(store.Bytes()), 0u);
+    EXPECT_EQ(store.LineEnd(0), store.Bytes());
+}
+
 TEST(TTextStore, ExportNeverSplitsACharacterOrACrLf)
 {
     TTextStore store;
@@ -325,7 +406,9 @@ TEST(TTextStore, ReplaceAllIsOneChangeAndOneUndo)
     EXPECT_EQ(store.Text(), "xyz-b-a-xyz-c");
     EXPECT_EQ(store.ReplaceAll("z", true, 3, "zz").Count, 1u) << "from a later offset";
     EXPECT_EQ(store.ReplaceAll("q", true, 0, "r").Count, 0u);
+    EXPECT_EQ(store.ReplaceAll("", true, 0, "r").Count, 0u) << "an empty text replaces nothing";
     ASSERT_TRUE(store.Undo());
+    EXPECT_EQ(store.Text(), "xyz-b-a-xyz-c");
     ASSERT_TRUE(store.Undo());
     EXPECT_EQ(store.Text(), "xyz-b-\xC3\xA4-xyz-c");
     const auto back = store.Undo();
@@ -333,6 +416,35 @@ TEST(TTextStore, ReplaceAllIsOneChangeAndOneUndo)
     EXPECT_EQ(store.Text(), "a-b-\xC3\xA4-A-c");
     EXPECT_EQ(*back, (TTextRange{0, 8})) << "from the first match to the last one's end";
     EXPECT_FALSE(store.Undo());
+}
+
+TEST(TTextStore, ReplaceAllResumesAfterWhatItPutIn)
+{
+    struct TCase
+    {
+        const char* Text;
+        const char* Needle;
+        bool CaseSensitive;
+        const char* With;
+        size_t Count;
+        const char* Result;
+    };
+    const TCase cases[] = {
+        {"aaa", "a", true, "aa", 3, "aaaaaa"},
+        {"aaaa", "aa", true, "a", 2, "aa"},
+        {"abAB", "ab", false, "", 2, ""},
+        {"x\xC3\xA9x\xC3\x89", "\xC3\xA9", false, "e", 2, "xexe"},
+        {"\xC3\xA9", "\xC3", true, "?", 0, "\xC3\xA9"},
+        {"a\r\nb", "\n", true, "|", 1, "a\r|b"},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.Text);
+        TTextStore store;
+        Load(store, c.Text, TTextFormat::NoTrans);
+        EXPECT_EQ(store.ReplaceAll(c.Needle, c.CaseSensitive, 0, c.With).Count, c.Count);
+        EXPECT_EQ(store.Text(), c.Result);
+    }
 }
 
 TEST(TTextStore, TypingJoinsOneUndoGroupAndGroupsNest)
@@ -354,23 +466,22 @@ TEST(TTextStore, TypingJoinsOneUndoGroupAndGroupsNest)
     EXPECT_EQ(store.Text(), "abc");
     EXPECT_TRUE(store.Undo());
     EXPECT_EQ(store.Text(), "");
+    // Backspace and Delete join the erasing they continue; erasing after typing is a step
+    // of its own.
+    store.Insert(0, "abcdef", TUndoMerge::Typing);
+    store.Erase(3, 4, TUndoMerge::Typing);
+    store.Erase(2, 3, TUndoMerge::Typing);
+    store.Erase(2, 3, TUndoMerge::Typing);
+    EXPECT_EQ(store.Text(), "abf");
+    EXPECT_EQ(store.Undo(), (TTextRange{2, 5}));
+    EXPECT_EQ(store.Text(), "abcdef");
+    EXPECT_TRUE(store.Undo());
+    EXPECT_EQ(store.Text(), "");
     store.Insert(0, "q");
     store.ResetUndo();
     EXPECT_FALSE(store.CanUndo());
     EXPECT_FALSE(store.Undo());
     EXPECT_EQ(store.Text(), "q");
-}
-
-// The model's answer to an import: CR LF becomes LF in CFText, each import on its own.
-std::string Imported(const std::string& bytes, TTextFormat format)
-{
-    if (format == TTextFormat::NoTrans)
-        return bytes;
-    std::string out;
-    for (size_t i = 0; i < bytes.size(); ++i)
-        if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n'))
-            out += bytes[i];
-    return out;
 }
 
 // The counts and a few lookups, cheap enough for every step of a long run.
