@@ -12,6 +12,7 @@
 // delivered nothing else. A keystroke's time runs from the key press to the end of the round
 // that repainted the editing control.
 
+#include "BenchSupport.h"
 #include "CustomMemo.h"
 #include "EditorStartup.h"
 #include "MainFormUnit.h"
@@ -57,25 +58,8 @@ namespace
 {
 constexpr size_t MiB = 1024 * 1024;
 
-double Now()
-{
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
 // ---------------------------------------------------------------------------------------
 // Data
-
-// A small deterministic generator: the same files on every machine.
-struct TRandom
-{
-    std::uint64_t State = 0x9E3779B97F4A7C15ULL;
-    std::uint32_t Next()
-    {
-        State = State * 6364136223846793005ULL + 1442695040888963407ULL;
-        return static_cast<std::uint32_t>(State >> 33);
-    }
-};
 
 // Filler words: none of them contains the search text of Change All or its replacement.
 const char* const AsciiWords[] = {

@@ -5,10 +5,10 @@
 //
 // Usage: TextStoreBench [--runs N]
 
+#include "BenchSupport.h"
 #include "memo/TextStore.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -26,22 +26,6 @@ namespace
 constexpr size_t MiB = 1024 * 1024;
 // The editor reads and writes a document in pieces of this size.
 constexpr size_t Piece = 65280;
-
-double Now()
-{
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-struct TRandom
-{
-    std::uint64_t State = 0x9E3779B97F4A7C15ULL;
-    std::uint32_t Next()
-    {
-        State = State * 6364136223846793005ULL + 1442695040888963407ULL;
-        return static_cast<std::uint32_t>(State >> 33);
-    }
-};
 
 // Lines of words, each line ending in CR LF (when crlf) or LF, about lineBytes long.
 std::string Lines(size_t bytes, size_t lineBytes, bool utf8, bool crlf)
