@@ -5,12 +5,8 @@
 #include "TextStore.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstdlib>
 #include <cstring>
-#include <new>
 #include <stdexcept>
-#include <sys/mman.h>
 
 TTextCounts CountBytes(const unsigned char* s, size_t n, bool& valid)
 {
@@ -33,7 +29,9 @@ TTextCounts CountBytes(const unsigned char* s, size_t n, bool& valid)
             if (!(word & High))
             {
                 const std::uint64_t x = word ^ 0x0A0A0A0A0A0A0A0Aull;
-                lineEnds += static_cast<std::uint64_t>(std::popcount(~(((x & Low7) + Low7) | x | Low7)));
+                // The high bit of each byte that was an LF, summed across the word.
+                const std::uint64_t hits = ~(((x & Low7) + Low7) | x | Low7) >> 7;
+                lineEnds += (hits * 0x0101010101010101ull) >> 56;
                 i += 8;
                 characters += 8;
                 continue;
@@ -118,31 +116,15 @@ TPiece TByteBlocks::Add(const unsigned char* bytes, size_t n)
     return pieces.front();
 }
 
-void TByteBlocks::TFree::operator()(unsigned char* p) const
-{
-    std::free(p);
-}
-
 void TByteBlocks::NewBlock(size_t capacity)
 {
-    // A large block in huge pages where the system offers them: a load of 100 MB then
-    // takes some fifty page faults instead of some 25,000. Not filled: the bytes are
-    // written once, by the text that comes in.
-    constexpr size_t Huge = size_t(2) << 20;
-    const bool large = capacity >= 2 * Huge;
-    const size_t alignment = large ? Huge : 64;
-    const size_t size = (capacity + alignment - 1) / alignment * alignment;
     // Pieces address a block with 32 bits.
-    if (size > 0xFFFFFFFFu)
+    if (capacity > 0xFFFFFFFFu)
         throw std::length_error("a text of more than 4 GB");
-    auto* data = static_cast<unsigned char*>(std::aligned_alloc(alignment, size));
-    if (!data)
-        throw std::bad_alloc();
-    if (large)
-        madvise(data, size, MADV_HUGEPAGE);
+    // Not filled: the bytes are written once, by the text that comes in.
     TBlock block;
-    block.Data.reset(data);
-    block.Capacity = size;
+    block.Data.reset(new unsigned char[capacity]);
+    block.Capacity = capacity;
     FBlocks.push_back(std::move(block));
 }
 

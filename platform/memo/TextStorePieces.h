@@ -63,13 +63,9 @@ public:
     void Reserve(size_t n);
 
 private:
-    struct TFree
-    {
-        void operator()(unsigned char* p) const;
-    };
     struct TBlock
     {
-        std::unique_ptr<unsigned char[], TFree> Data;
+        std::unique_ptr<unsigned char[]> Data;
         size_t Size = 0;
         size_t Capacity = 0;
     };
