@@ -8,49 +8,139 @@
 #include <cstring>
 #include <stdexcept>
 
+namespace
+{
+// Eight bytes at a time: each test leaves the high bit set in the bytes it holds for.
+constexpr std::uint64_t Ones = 0x0101010101010101ull;
+constexpr std::uint64_t High = 0x8080808080808080ull;
+constexpr std::uint64_t Low7 = 0x7F7F7F7F7F7F7F7Full;
+
+std::uint64_t Load(const unsigned char* s)
+{
+    std::uint64_t w;
+    std::memcpy(&w, s, 8);
+    return w;
+}
+std::uint64_t IsZero(std::uint64_t x)
+{
+    return ~(((x & Low7) + Low7) | x | Low7);
+}
+std::uint64_t Is(std::uint64_t w, unsigned char k)
+{
+    return IsZero(w ^ (Ones * k));
+}
+// Bytes at least k, for k of 0x80 or more.
+std::uint64_t AtLeast(std::uint64_t w, unsigned k)
+{
+    return w & ((w & Low7) + Ones * (0x100 - k)) & High;
+}
+std::uint64_t Trail(std::uint64_t w)
+{
+    return w & ~(w << 1) & High;
+}
+std::uint64_t Sum(std::uint64_t bits)
+{
+    return ((bits >> 7) * Ones) >> 56;
+}
+
+// One byte of the well-formedness test below.
+bool BadAt(const unsigned char* s, size_t i)
+{
+    const unsigned c = s[i];
+    const unsigned p1 = i >= 1 ? s[i - 1] : 0;
+    const unsigned p2 = i >= 2 ? s[i - 2] : 0;
+    const unsigned p3 = i >= 3 ? s[i - 3] : 0;
+    const bool wanted = p1 >= 0xC0 || p2 >= 0xE0 || p3 >= 0xF0;
+    const bool trail = (c & 0xC0) == 0x80;
+    return wanted != trail || c == 0xC0 || c == 0xC1 || c >= 0xF5 || (p1 == 0xE0 && c < 0xA0) ||
+           (p1 == 0xED && c > 0x9F) || (p1 == 0xF0 && c < 0x90) || (p1 == 0xF4 && c > 0x8F);
+}
+
+// Whether n bytes, read alone, are well-formed UTF-8: every byte is checked against the
+// three before it (a trail byte exactly where a lead asks for one, no byte that never
+// starts a character, second bytes in their lead's range), with no walk from character to
+// character that would wait on each character's length.
+bool WellFormed(const unsigned char* s, size_t n)
+{
+    size_t i = 0;
+    for (; i < n && i < 8; ++i)
+        if (BadAt(s, i))
+            return false;
+    std::uint64_t bad = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        const std::uint64_t w0 = Load(s + i);
+        const std::uint64_t w1 = Load(s + i - 1);
+        const std::uint64_t w2 = Load(s + i - 2);
+        const std::uint64_t w3 = Load(s + i - 3);
+        const std::uint64_t wanted = AtLeast(w1, 0xC0) | AtLeast(w2, 0xE0) | AtLeast(w3, 0xF0);
+        bad |= wanted ^ Trail(w0);
+        bad |= Is(w0 & ~Ones, 0xC0) | AtLeast(w0, 0xF5);
+        const std::uint64_t a0 = AtLeast(w0, 0xA0);
+        const std::uint64_t n0 = AtLeast(w0, 0x90);
+        bad |= (Is(w1, 0xE0) & ~a0) | (Is(w1, 0xED) & a0) | (Is(w1, 0xF0) & ~n0) |
+               (Is(w1, 0xF4) & n0);
+    }
+    if (bad & High)
+        return false;
+    for (; i < n; ++i)
+        if (BadAt(s, i))
+            return false;
+    // No sequence runs past the end.
+    return !(n >= 1 && s[n - 1] >= 0xC0) && !(n >= 2 && s[n - 2] >= 0xE0) &&
+           !(n >= 3 && s[n - 3] >= 0xF0);
+}
+} // namespace
+
 TTextCounts CountBytes(const unsigned char* s, size_t n, bool& valid)
 {
     TTextCounts counts;
     counts.Bytes = n;
-    valid = true;
-    std::uint64_t characters = 0;
-    std::uint64_t wide = 0;
+    // Line ends, and bytes that are no trail byte, and lead bytes of four-byte sequences.
     std::uint64_t lineEnds = 0;
-    constexpr std::uint64_t High = 0x8080808080808080ull;
-    constexpr std::uint64_t Low7 = 0x7F7F7F7F7F7F7F7Full;
+    std::uint64_t starts = 0;
+    std::uint64_t wide = 0;
+    std::uint64_t high = 0;
     size_t i = 0;
-    while (i < n)
+    for (; i + 8 <= n; i += 8)
     {
-        // Runs of ASCII eight bytes at a time, their LFs counted on the way.
-        if (i + 8 <= n)
-        {
-            std::uint64_t word;
-            std::memcpy(&word, s + i, 8);
-            if (!(word & High))
-            {
-                const std::uint64_t x = word ^ 0x0A0A0A0A0A0A0A0Aull;
-                // The high bit of each byte that was an LF, summed across the word.
-                const std::uint64_t hits = ~(((x & Low7) + Low7) | x | Low7) >> 7;
-                lineEnds += (hits * 0x0101010101010101ull) >> 56;
-                i += 8;
-                characters += 8;
-                continue;
-            }
-        }
-        if (s[i] < 0x80)
-        {
-            lineEnds += s[i] == '\n';
-            ++i;
-            ++characters;
-            continue;
-        }
-        const size_t w = TextCharacterBytes(s + i, n - i);
-        valid = valid && w > 1;
+        const std::uint64_t w = Load(s + i);
+        high |= w;
+        lineEnds += Sum(Is(w, '\n'));
+        starts += 8 - Sum(Trail(w));
+        wide += Sum(AtLeast(w, 0xF0));
+    }
+    for (; i < n; ++i)
+    {
+        high |= s[i];
+        lineEnds += s[i] == '\n';
+        starts += (s[i] & 0xC0) != 0x80;
+        wide += s[i] >= 0xF0;
+    }
+    counts.LineEnds = lineEnds;
+    valid = true;
+    if (!(high & High))
+    {
+        counts.Characters = counts.Units = n;
+        return counts;
+    }
+    if (WellFormed(s, n))
+    {
+        // Every byte that is no trail byte starts a character.
+        counts.Characters = starts;
+        counts.Units = starts + wide;
+        return counts;
+    }
+    std::uint64_t characters = 0;
+    wide = 0;
+    for (i = 0; i < n;)
+    {
+        const size_t w = s[i] < 0x80 ? 1 : TextCharacterBytes(s + i, n - i);
+        valid = valid && (w > 1 || s[i] < 0x80);
         wide += w == 4;
         ++characters;
         i += w;
     }
-    counts.LineEnds = lineEnds;
     counts.Characters = characters;
     counts.Units = characters + wide;
     return counts;

@@ -304,34 +304,57 @@ TEST(TTextStore, NoiseComesBackByteForByteInBothFormats)
 
 TEST(TTextStore, PositionsDeepInALongLineOfMixedCharacters)
 {
-    // Some 80 pieces of one line: every lookup walks the tree and scans one piece.
-    const std::string mix = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xFF\x80z";
-    TModel model;
-    while (model.Text.size() < 330000)
-        model.Text += mix;
-    TTextStore store;
-    Load(store, model.Text, TTextFormat::NoTrans);
-    store.Insert(165001, "\xE2\x82"); // a character torn open in the middle
-    model.Text.insert(165001, "\xE2\x82");
-    const auto starts = model.Starts();
-    const auto units = TModel::Units(starts);
-    ASSERT_EQ(store.Characters(), starts.size() - 1);
-    ASSERT_EQ(store.Utf16Units(), units.back());
-    std::mt19937 random(7);
-    for (int i = 0; i < 3000; ++i)
+    // Some 80 pieces of one line: every lookup walks the tree and scans one piece. Text
+    // that is well-formed UTF-8 is counted another way than text that is not, so each
+    // flaw gets a line of its own.
+    const std::string wellFormed = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80z\xE0\xA0\x80\xED\x9F\xBF"
+                                   "\xF0\x90\x80\x80\xF4\x8F\xBF\xBF\xC2\x80\n";
+    struct TCase
     {
-        const size_t k = random() % starts.size();
-        ASSERT_EQ(store.ByteOfCharacter(k), starts[k]);
-        ASSERT_EQ(store.CharacterOfByte(starts[k]), k);
-        ASSERT_EQ(store.ByteOfUtf16(units[k]), starts[k]);
-        ASSERT_EQ(store.Utf16OfByte(starts[k]), units[k]);
-        if (k + 1 < starts.size())
+        const char* Name;
+        std::string Flaw;
+    };
+    const TCase cases[] = {
+        {"well-formed", ""},
+        {"an invalid byte", "\xFF"},
+        {"a lone trail byte", "\x80"},
+        {"an overlong form", "\xE0\x9F\xBF"},
+        {"a surrogate", "\xED\xA0\x80"},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80"},
+        {"a non-character beyond U+10FFFF, taken whole", "\xF4\x9F\xBF\xBF"},
+        {"a two-byte overlong", "\xC0\x80"},
+        {"a lead without its trail bytes", "\xE2\x82"},
+        {"a lead byte too high", "\xF5\x80\x80\x80"},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        TModel model;
+        while (model.Text.size() < 330000)
+            model.Text += wellFormed + c.Flaw;
+        TTextStore store;
+        Load(store, model.Text, TTextFormat::NoTrans);
+        store.Insert(165001, "\xE2\x82"); // a character torn open in the middle
+        model.Text.insert(165001, "\xE2\x82");
+        const auto starts = model.Starts();
+        const auto units = TModel::Units(starts);
+        ASSERT_EQ(store.Characters(), starts.size() - 1);
+        ASSERT_EQ(store.Utf16Units(), units.back());
+        ASSERT_EQ(store.LineEnds(), static_cast<size_t>(std::count(model.Text.begin(), model.Text.end(), '\n')));
+        std::mt19937 random(7);
+        for (int i = 0; i < 500; ++i)
         {
-            ASSERT_EQ(store.CharacterEnd(starts[k]), starts[k + 1]);
+            const size_t k = random() % starts.size();
+            ASSERT_EQ(store.ByteOfCharacter(k), starts[k]);
+            ASSERT_EQ(store.CharacterOfByte(starts[k]), k);
+            ASSERT_EQ(store.ByteOfUtf16(units[k]), starts[k]);
+            ASSERT_EQ(store.Utf16OfByte(starts[k]), units[k]);
+            if (k + 1 < starts.size())
+            {
+                ASSERT_EQ(store.CharacterEnd(starts[k]), starts[k + 1]);
+            }
         }
     }
-    EXPECT_EQ(store.LineOfByte(store.Bytes()), 0u);
-    EXPECT_EQ(store.LineEnd(0), store.Bytes());
 }
 
 TEST(TTextStore, ExportNeverSplitsACharacterOrACrLf)
