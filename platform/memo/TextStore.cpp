@@ -109,17 +109,7 @@ struct TTextStore::TImpl
             return count + k;
         const unsigned char* s = Blocks.Data(p);
         if (p.Valid)
-        {
-            // Well-formed: every byte that is no trail byte starts a character.
-            size_t starts = 0;
-            size_t wide = 0;
-            for (size_t i = 0; i < k; ++i)
-            {
-                starts += (s[i] & 0xC0) != 0x80;
-                wide += s[i] >= 0xF0;
-            }
-            return count + starts + (units ? wide : 0);
-        }
+            return count + WellFormedCountBefore(s, k, units);
         for (size_t i = 0; i < k;)
         {
             const size_t w = s[i] < 0x80 ? 1 : TextCharacterBytes(s + i, p.Length - i);
@@ -143,12 +133,7 @@ struct TTextStore::TImpl
         const unsigned char* s = Blocks.Data(p);
         size_t i = 0;
         if (p.Valid && !units)
-        {
-            for (; i < p.Length; ++i)
-                if ((s[i] & 0xC0) != 0x80 && k-- == 0)
-                    break;
-            return static_cast<size_t>(found.Before.Bytes) + i;
-        }
+            return static_cast<size_t>(found.Before.Bytes) + WellFormedByteOf(s, p.Length, k);
         while (i < p.Length)
         {
             const size_t w = s[i] < 0x80 ? 1 : TextCharacterBytes(s + i, p.Length - i);

@@ -146,6 +146,38 @@ TTextCounts CountBytes(const unsigned char* s, size_t n, bool& valid)
     return counts;
 }
 
+size_t WellFormedCountBefore(const unsigned char* s, size_t k, bool units)
+{
+    std::uint64_t count = 0;
+    size_t i = 0;
+    for (; i + 8 <= k; i += 8)
+    {
+        const std::uint64_t w = Load(s + i);
+        count += 8 - Sum(Trail(w));
+        if (units)
+            count += Sum(AtLeast(w, 0xF0));
+    }
+    for (; i < k; ++i)
+        count += ((s[i] & 0xC0) != 0x80) + (units && s[i] >= 0xF0);
+    return static_cast<size_t>(count);
+}
+
+size_t WellFormedByteOf(const unsigned char* s, size_t n, size_t k)
+{
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        const size_t starts = 8 - static_cast<size_t>(Sum(Trail(Load(s + i))));
+        if (k < starts)
+            break;
+        k -= starts;
+    }
+    for (; i < n; ++i)
+        if ((s[i] & 0xC0) != 0x80 && k-- == 0)
+            return i;
+    return n;
+}
+
 TPiece MakePiece(const TByteBlocks& blocks, std::uint32_t block, std::uint32_t offset,
                  std::uint32_t length)
 {

@@ -34,6 +34,11 @@ struct TTextCounts
 // which every byte that is no trail byte starts a character.
 TTextCounts CountBytes(const unsigned char* s, size_t n, bool& valid);
 
+// In well-formed UTF-8: the characters (or UTF-16 units) that start in s[0, k), and the
+// offset of character k in s[0, n) (n when there are fewer).
+size_t WellFormedCountBefore(const unsigned char* s, size_t k, bool units);
+size_t WellFormedByteOf(const unsigned char* s, size_t n, size_t k);
+
 struct TPiece
 {
     std::uint32_t Block = 0;
