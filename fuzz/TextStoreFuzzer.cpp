@@ -94,6 +94,19 @@ void Compare(const TTextStore& store, const std::string& model)
         units += starts[k + 1] - starts[k] == 4 ? 2 : 1;
     }
     Check(store.Utf16Units() == units, "the UTF-16 unit count");
+    // Lines that also end at lone CRs.
+    size_t line = 0;
+    for (size_t i = 0; i <= model.size(); ++i)
+    {
+        Check(store.BreakLineOfByte(i) == line, "the line of a byte");
+        if (i < model.size() &&
+            (model[i] == '\n' || (model[i] == '\r' && (i + 1 == model.size() || model[i + 1] != '\n'))))
+        {
+            ++line;
+            Check(store.BreakLineStart(line) == i + 1, "the start of a line");
+        }
+    }
+    Check(store.Breaks() == line, "the line count");
 }
 } // namespace
 

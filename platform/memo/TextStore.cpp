@@ -183,8 +183,24 @@ struct TTextStore::TImpl
                 TUndoMerge merge);
     void Apply(TUndoStep& step, std::optional<TTextRange>& changed);
     void Record(TUndoStep step, TUndoMerge merge);
-    void Tell(size_t start, size_t removed, size_t inserted, size_t firstLine,
-              size_t removedLineEnds)
+    // What a change is about to replace, in lines of both kinds.
+    struct TLinesBefore
+    {
+        size_t FirstLine = 0;
+        size_t RemovedLineEnds = 0;
+        size_t FirstBreakLine = 0;
+        size_t RemovedBreaks = 0;
+    };
+    TLinesBefore LinesOf(size_t start, size_t end) const
+    {
+        TLinesBefore lines;
+        lines.FirstLine = LineOfByte(start);
+        lines.RemovedLineEnds = LineOfByte(end) - lines.FirstLine;
+        lines.FirstBreakLine = BreakLineOfByte(start);
+        lines.RemovedBreaks = BreakLineOfByte(end) - lines.FirstBreakLine;
+        return lines;
+    }
+    void Tell(size_t start, size_t removed, size_t inserted, const TLinesBefore& lines)
     {
         ++Revision;
         if (!Listener)
@@ -193,10 +209,23 @@ struct TTextStore::TImpl
         change.Start = start;
         change.RemovedBytes = removed;
         change.InsertedBytes = inserted;
-        change.FirstLine = firstLine;
-        change.RemovedLineEnds = removedLineEnds;
-        change.InsertedLineEnds = LineOfByte(start + inserted) - firstLine;
+        change.FirstLine = lines.FirstLine;
+        change.RemovedLineEnds = lines.RemovedLineEnds;
+        change.InsertedLineEnds = LineOfByte(start + inserted) - lines.FirstLine;
+        change.FirstBreakLine = lines.FirstBreakLine;
+        change.RemovedBreaks = lines.RemovedBreaks;
+        change.InsertedBreaks = BreakLineOfByte(start + inserted) - lines.FirstBreakLine;
         Listener(change);
+    }
+
+    size_t BreakLineOfByte(size_t byte) const
+    {
+        TPieceTree::TFound found;
+        if (!Tree.Find(TMeasure::Bytes, byte, found))
+            return static_cast<size_t>(Tree.Totals().Breaks);
+        return static_cast<size_t>(found.Before.Breaks) +
+               BreaksBefore(Blocks.Data(found.Piece), found.Piece.Length,
+                            byte - static_cast<size_t>(found.Before.Bytes));
     }
 
     std::vector<TPiece> PiecesOfBytes(std::string_view bytes)
@@ -230,6 +259,21 @@ std::vector<TPiece> TTextStore::TImpl::Normalize(const std::vector<TPiece>& in,
         queue.pop_back();
         if (p.Length == 0)
             continue;
+        if (!out.empty() && Blocks.Data(p)[0] == '\n' &&
+            Blocks.Data(out.back())[out.back().Length - 1] == '\r')
+        {
+            // A CR LF across the seam becomes a piece of its own.
+            TPiece& last = out.back();
+            if (last.Length == 1)
+                out.pop_back();
+            else
+                last = Slice(Blocks, last, 0, last.Length - 1);
+            if (p.Length > 1)
+                queue.push_back(Slice(Blocks, p, 1, p.Length));
+            const unsigned char crlf[] = {'\r', '\n'};
+            out.push_back(Blocks.Add(crlf, 2));
+            continue;
+        }
         if (!out.empty() && IsTrail(Blocks.Data(p)[0]))
         {
             // Up to 3 bytes before the seam and 4 after it.
@@ -309,6 +353,7 @@ std::vector<TPiece> TTextStore::TImpl::Normalize(const std::vector<TPiece>& in,
             last->LineEnds += p.LineEnds;
             last->Characters += p.Characters;
             last->Units += p.Units;
+            last->Breaks += p.Breaks;
             last->Valid = last->Valid && p.Valid;
         }
         else
@@ -344,8 +389,7 @@ void TTextStore::TImpl::Splice(size_t start, size_t end, const std::vector<TPiec
     Copy(regionEnd, regionEnd + afterBytes, after);
     std::vector<TPiece> pieces = Normalize(joined, after, afterBytes);
 
-    const size_t firstLine = LineOfByte(start);
-    const size_t removedLineEnds = LineOfByte(end) - firstLine;
+    const TLinesBefore lines = LinesOf(start, end);
     TUndoStep step;
     step.Start = regionStart;
     step.NewBytes = BytesOf(pieces);
@@ -353,7 +397,7 @@ void TTextStore::TImpl::Splice(size_t start, size_t end, const std::vector<TPiec
     step.CoreOld = end - start;
     step.CoreNew = BytesOf(middle);
     step.Old = Tree.Splice(regionStart, regionEnd, pieces);
-    Tell(start, step.CoreOld, step.CoreNew, firstLine, removedLineEnds);
+    Tell(start, step.CoreOld, step.CoreNew, lines);
     if (record)
         Record(std::move(step), merge);
 }
@@ -383,10 +427,9 @@ void TTextStore::TImpl::Record(TUndoStep step, TUndoMerge merge)
 
 void TTextStore::TImpl::Apply(TUndoStep& step, std::optional<TTextRange>& changed)
 {
-    const size_t firstLine = LineOfByte(step.Core);
-    const size_t removedLineEnds = LineOfByte(step.Core + step.CoreNew) - firstLine;
+    const TLinesBefore lines = LinesOf(step.Core, step.Core + step.CoreNew);
     Tree.Splice(step.Start, step.Start + step.NewBytes, step.Old);
-    Tell(step.Core, step.CoreNew, step.CoreOld, firstLine, removedLineEnds);
+    Tell(step.Core, step.CoreNew, step.CoreOld, lines);
     const TTextRange now{step.Core, step.Core + step.CoreOld};
     if (!changed)
     {
@@ -534,6 +577,42 @@ size_t TTextStore::LineEnd(size_t line) const
 size_t TTextStore::LineOfByte(size_t byte) const
 {
     return FImpl->LineOfByte(byte);
+}
+
+size_t TTextStore::Breaks() const
+{
+    return static_cast<size_t>(FImpl->Tree.Totals().Breaks);
+}
+
+size_t TTextStore::BreakLineStart(size_t line) const
+{
+    if (line == 0)
+        return 0;
+    TPieceTree::TFound found;
+    if (!FImpl->Tree.Find(TMeasure::Breaks, line - 1, found))
+        return Bytes();
+    return static_cast<size_t>(found.Before.Bytes) +
+           BreakAt(FImpl->Blocks.Data(found.Piece), found.Piece.Length,
+                   line - 1 - static_cast<size_t>(found.Before.Breaks)) +
+           1;
+}
+
+size_t TTextStore::BreakLineEnd(size_t line) const
+{
+    TPieceTree::TFound found;
+    if (!FImpl->Tree.Find(TMeasure::Breaks, line, found))
+        return Bytes();
+    const unsigned char* s = FImpl->Blocks.Data(found.Piece);
+    size_t at = BreakAt(s, found.Piece.Length, line - static_cast<size_t>(found.Before.Breaks));
+    // The CR of a CR LF is in the same piece as its LF.
+    if (at > 0 && s[at] == '\n' && s[at - 1] == '\r')
+        --at;
+    return static_cast<size_t>(found.Before.Bytes) + at;
+}
+
+size_t TTextStore::BreakLineOfByte(size_t byte) const
+{
+    return FImpl->BreakLineOfByte(byte);
 }
 
 unsigned char TTextStore::ByteAt(size_t byte) const

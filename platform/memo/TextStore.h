@@ -39,7 +39,8 @@ struct TTextRange
 // One change of the text, told after it has happened: RemovedBytes bytes at Start gave way
 // to InsertedBytes bytes. FirstLine is the logical line that holds Start; the change took
 // RemovedLineEnds LFs away and brought InsertedLineEnds, so the lines after it moved by the
-// difference.
+// difference. The Break fields say the same of the lines that also end at CRs; a CR and an
+// LF that meet or part at the change's edges change the line before FirstBreakLine too.
 struct TTextChange
 {
     size_t Start = 0;
@@ -48,6 +49,9 @@ struct TTextChange
     size_t FirstLine = 0;
     size_t RemovedLineEnds = 0;
     size_t InsertedLineEnds = 0;
+    size_t FirstBreakLine = 0;
+    size_t RemovedBreaks = 0;
+    size_t InsertedBreaks = 0;
 };
 
 // Whether a change may join the undo group before it. Typing joins a preceding typing group
@@ -99,6 +103,16 @@ public:
     size_t LineStart(size_t line) const;
     size_t LineEnd(size_t line) const;
     size_t LineOfByte(size_t byte) const;
+
+    // Lines as a reader sees them: a line ends at an LF, at a CR LF (one break) or at a CR
+    // that no LF follows. Breaks() counts the breaks; BreakLineStart of a line past the last
+    // is Bytes(); BreakLineEnd is the offset where the line's break begins (the CR of a
+    // CR LF), or Bytes() for the last line; a byte between the CR and the LF of a CR LF
+    // belongs to the line that the pair ends.
+    size_t Breaks() const;
+    size_t BreakLineStart(size_t line) const;
+    size_t BreakLineEnd(size_t line) const;
+    size_t BreakLineOfByte(size_t byte) const;
 
     // Reading. Chunks come in text order, each contiguous and non-empty; visit answers
     // false to stop early. The pointers are valid until the next change.

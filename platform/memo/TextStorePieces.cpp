@@ -118,6 +118,7 @@ TTextCounts CountBytes(const unsigned char* s, size_t n, bool& valid)
         wide += s[i] >= 0xF0;
     }
     counts.LineEnds = lineEnds;
+    counts.Breaks = lineEnds + (std::memchr(s, '\r', n) ? BreaksBefore(s, n, n) - lineEnds : 0);
     valid = true;
     if (!(high & High))
     {
@@ -144,6 +145,22 @@ TTextCounts CountBytes(const unsigned char* s, size_t n, bool& valid)
     counts.Characters = characters;
     counts.Units = characters + wide;
     return counts;
+}
+
+size_t BreaksBefore(const unsigned char* s, size_t n, size_t k)
+{
+    size_t breaks = 0;
+    for (size_t i = 0; i < k; ++i)
+        breaks += s[i] == '\n' || (s[i] == '\r' && (i + 1 == n || s[i + 1] != '\n'));
+    return breaks;
+}
+
+size_t BreakAt(const unsigned char* s, size_t n, size_t k)
+{
+    for (size_t i = 0; i < n; ++i)
+        if ((s[i] == '\n' || (s[i] == '\r' && (i + 1 == n || s[i + 1] != '\n'))) && k-- == 0)
+            return i;
+    return n;
 }
 
 size_t WellFormedCountBefore(const unsigned char* s, size_t k, bool units)
@@ -181,9 +198,10 @@ size_t WellFormedByteOf(const unsigned char* s, size_t n, size_t k)
 TPiece MakePiece(const TByteBlocks& blocks, std::uint32_t block, std::uint32_t offset,
                  std::uint32_t length)
 {
-    TPiece piece{block, offset, length, 0, 0, 0, true};
+    TPiece piece{block, offset, length, 0, 0, 0, 0, true};
     const TTextCounts counts = CountBytes(blocks.Data(piece), length, piece.Valid);
     piece.LineEnds = static_cast<std::uint32_t>(counts.LineEnds);
+    piece.Breaks = static_cast<std::uint32_t>(counts.Breaks);
     piece.Characters = static_cast<std::uint32_t>(counts.Characters);
     piece.Units = static_cast<std::uint32_t>(counts.Units);
     return piece;
@@ -217,7 +235,8 @@ void TByteBlocks::Commit(size_t n, std::vector<TPiece>& out)
         // near, so that the pieces need no mending at their seams.
         if (cut < end)
             for (size_t back = 0; back < 4 && cut - back > at + 1; ++back)
-                if ((data[cut - back] & 0xC0) != 0x80)
+                if ((data[cut - back] & 0xC0) != 0x80 &&
+                    !(data[cut - back] == '\n' && data[cut - back - 1] == '\r'))
                 {
                     cut -= back;
                     break;
@@ -266,6 +285,8 @@ std::uint64_t MeasureOf(const TTextCounts& c, TMeasure m)
         return c.Bytes;
     case TMeasure::LineEnds:
         return c.LineEnds;
+    case TMeasure::Breaks:
+        return c.Breaks;
     case TMeasure::Characters:
         return c.Characters;
     case TMeasure::Units:
@@ -276,7 +297,7 @@ std::uint64_t MeasureOf(const TTextCounts& c, TMeasure m)
 
 TTextCounts CountsOf(const TPiece& p)
 {
-    return {p.Length, p.LineEnds, p.Characters, p.Units};
+    return {p.Length, p.LineEnds, p.Characters, p.Units, p.Breaks};
 }
 } // namespace
 

@@ -3,8 +3,9 @@
 // (a treap) whose nodes sum bytes, line ends, characters and UTF-16 units. Pieces stay short
 // (MaxPieceBytes), so that any lookup is a walk down the tree plus a scan of one piece.
 //
-// Every piece boundary falls between two characters of the whole text; a piece's counts
-// are those of its bytes read alone, and with that rule they add up to the text's.
+// Every piece boundary falls between two characters of the whole text, and never between
+// the CR and the LF of a CR LF; a piece's counts are those of its bytes read alone, and
+// with that rule they add up to the text's.
 
 #include <cstddef>
 #include <cstdint>
@@ -19,11 +20,13 @@ struct TTextCounts
     std::uint64_t LineEnds = 0;
     std::uint64_t Characters = 0;
     std::uint64_t Units = 0;
+    std::uint64_t Breaks = 0; // LFs and lone CRs
 
     TTextCounts& operator+=(const TTextCounts& o)
     {
         Bytes += o.Bytes;
         LineEnds += o.LineEnds;
+        Breaks += o.Breaks;
         Characters += o.Characters;
         Units += o.Units;
         return *this;
@@ -33,6 +36,11 @@ struct TTextCounts
 // The counts of n bytes read alone; valid tells whether they are well-formed UTF-8, in
 // which every byte that is no trail byte starts a character.
 TTextCounts CountBytes(const unsigned char* s, size_t n, bool& valid);
+
+// The line breaks in s[0, k) of a piece of n bytes: LFs, and CRs that no LF follows.
+size_t BreaksBefore(const unsigned char* s, size_t n, size_t k);
+// The offset of the last byte of break k (0-based) in a piece of n bytes, or n.
+size_t BreakAt(const unsigned char* s, size_t n, size_t k);
 
 // In well-formed UTF-8: the characters (or UTF-16 units) that start in s[0, k), and the
 // offset of character k in s[0, n) (n when there are fewer).
@@ -47,6 +55,7 @@ struct TPiece
     std::uint32_t LineEnds = 0;
     std::uint32_t Characters = 0;
     std::uint32_t Units = 0;
+    std::uint32_t Breaks = 0;
     bool Valid = true; // well-formed UTF-8
 };
 
@@ -89,6 +98,7 @@ enum class TMeasure
 {
     Bytes,
     LineEnds,
+    Breaks,
     Characters,
     Units
 };

@@ -35,6 +35,16 @@ struct TModel
         starts.push_back(Text.size());
         return starts;
     }
+    // The first byte of each line that ends at LF, CR LF or a lone CR.
+    std::vector<size_t> BreakLineStarts() const
+    {
+        std::vector<size_t> starts{0};
+        for (size_t i = 0; i < Text.size(); ++i)
+            if (Text[i] == '\n' || (Text[i] == '\r' && (i + 1 == Text.size() || Text[i + 1] != '\n')))
+                starts.push_back(i + 1);
+        return starts;
+    }
+
     // UTF-16 units before each character of Starts().
     static std::vector<size_t> Units(const std::vector<size_t>& starts)
     {
@@ -107,6 +117,29 @@ size_t ReplaceAllInModel(std::string& text, const TTextNeedleModel& needle, size
     return count;
 }
 
+// The lines that also end at CRs, against the model.
+void ExpectSameBreakLines(const TTextStore& store, const TModel& model)
+{
+    const auto starts = model.BreakLineStarts();
+    ASSERT_EQ(store.Breaks(), starts.size() - 1);
+    for (size_t line = 0; line < starts.size(); ++line)
+    {
+        ASSERT_EQ(store.BreakLineStart(line), starts[line]) << "line " << line;
+        size_t end = line + 1 < starts.size() ? starts[line + 1] - 1 : model.Text.size();
+        if (line + 1 < starts.size() && end > 0 && model.Text[end] == '\n' && model.Text[end - 1] == '\r')
+            --end;
+        ASSERT_EQ(store.BreakLineEnd(line), end) << "line " << line;
+    }
+    ASSERT_EQ(store.BreakLineStart(starts.size()), model.Text.size());
+    // The line of a byte: the breaks that end before it (a CR LF ends at its LF, so a byte
+    // between the two belongs to the line the pair ends).
+    for (size_t i = 0; i <= model.Text.size(); ++i)
+    {
+        const auto line = static_cast<size_t>(std::upper_bound(starts.begin() + 1, starts.end(), i) - (starts.begin() + 1));
+        ASSERT_EQ(store.BreakLineOfByte(i), line) << "byte " << i;
+    }
+}
+
 // Every answer of the store against the model.
 void ExpectSame(const TTextStore& store, const TModel& model)
 {
@@ -151,6 +184,7 @@ void ExpectSame(const TTextStore& store, const TModel& model)
         }
     }
     ASSERT_EQ(store.LineStart(line + 1), model.Text.size());
+    ExpectSameBreakLines(store, model);
 }
 
 void Load(TTextStore& store, const std::string& bytes, TTextFormat format)
@@ -515,8 +549,12 @@ void ExpectSameQuickly(const TTextStore& store, const TModel& model, std::mt1993
     ASSERT_EQ(store.Characters(), starts.size() - 1);
     ASSERT_EQ(store.Utf16Units(), TModel::Units(starts).back());
     ASSERT_EQ(store.LineEnds(), static_cast<size_t>(std::count(model.Text.begin(), model.Text.end(), '\n')));
+    const auto breakStarts = model.BreakLineStarts();
+    ASSERT_EQ(store.Breaks(), breakStarts.size() - 1);
     for (int i = 0; i < 4; ++i)
     {
+        const size_t line = random() % breakStarts.size();
+        ASSERT_EQ(store.BreakLineStart(line), breakStarts[line]);
         const size_t k = random() % starts.size();
         ASSERT_EQ(store.ByteOfCharacter(k), starts[k]);
         ASSERT_EQ(store.CharacterOfByte(starts[k]), k);
@@ -744,6 +782,47 @@ TEST(TTextStore, TheListenerIsToldWhichLinesChanged)
     EXPECT_EQ(u.RemovedLineEnds, 3u);
     EXPECT_EQ(u.InsertedLineEnds, 2u);
     EXPECT_EQ(store.Text(), "one\ntwo\nthree\n");
+}
+
+TEST(TTextStore, ACrAndAnLfMeetingOrPartingMoveTheLines)
+{
+    struct TCase
+    {
+        const char* Name;
+        std::string Start;
+        size_t From;
+        size_t To;
+        std::string Bytes;
+        size_t Breaks;
+    };
+    const TCase cases[] = {
+        {"an LF after a lone CR", "a\rb", 2, 2, "\n", 1},
+        {"a CR before an LF", "a\nb", 1, 1, "\r", 1},
+        {"the LF of a CR LF erased", "a\r\nb", 2, 3, "", 1},
+        {"text between a CR and its LF", "a\r\nb", 2, 2, "x", 2},
+        {"lone CRs and LFs", "\r\r\n\n\r", 5, 5, "\r", 5},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        TTextStore store;
+        TModel model{c.Start};
+        Load(store, c.Start, TTextFormat::NoTrans);
+        std::vector<TTextChange> changes;
+        store.SetChangeListener([&](const TTextChange& change) { changes.push_back(change); });
+        const size_t before = store.Breaks();
+        const size_t firstLine = store.BreakLineOfByte(c.From);
+        store.Replace(c.From, c.To, c.Bytes);
+        model.Text.replace(c.From, c.To - c.From, c.Bytes);
+        EXPECT_EQ(store.Breaks(), c.Breaks);
+        ExpectSame(store, model);
+        ASSERT_EQ(changes.size(), 1u);
+        EXPECT_EQ(changes[0].FirstBreakLine, firstLine);
+        EXPECT_EQ(before - changes[0].RemovedBreaks + changes[0].InsertedBreaks, c.Breaks)
+            << "the breaks told add up";
+        ASSERT_TRUE(store.Undo());
+        EXPECT_EQ(store.Breaks(), before);
+    }
 }
 
 TEST(TTextStore, CaseFoldingIsQtsOverEveryCodePoint)
