@@ -149,6 +149,8 @@ TTextCounts CountBytes(const unsigned char* s, size_t n, bool& valid)
 
 size_t BreaksBefore(const unsigned char* s, size_t n, size_t k)
 {
+    if (!std::memchr(s, '\r', n))
+        return static_cast<size_t>(std::count(s, s + k, '\n'));
     size_t breaks = 0;
     for (size_t i = 0; i < k; ++i)
         breaks += s[i] == '\n' || (s[i] == '\r' && (i + 1 == n || s[i + 1] != '\n'));
@@ -157,6 +159,15 @@ size_t BreaksBefore(const unsigned char* s, size_t n, size_t k)
 
 size_t BreakAt(const unsigned char* s, size_t n, size_t k)
 {
+    if (!std::memchr(s, '\r', n))
+    {
+        const auto* p = reinterpret_cast<const char*>(s);
+        const char* end = p + n;
+        for (; (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)))); ++p)
+            if (k-- == 0)
+                return static_cast<size_t>(p - reinterpret_cast<const char*>(s));
+        return n;
+    }
     for (size_t i = 0; i < n; ++i)
         if ((s[i] == '\n' || (s[i] == '\r' && (i + 1 == n || s[i + 1] != '\n'))) && k-- == 0)
             return i;
