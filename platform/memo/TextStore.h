@@ -52,6 +52,7 @@ struct TTextChange
     size_t FirstBreakLine = 0;
     size_t RemovedBreaks = 0;
     size_t InsertedBreaks = 0;
+    bool operator==(const TTextChange&) const = default;
 };
 
 // Whether a change may join the undo group before it. Typing joins a preceding typing group

@@ -760,28 +760,20 @@ TEST(TTextStore, SearchFindsMatchesAcrossItsWindows)
 TEST(TTextStore, TheListenerIsToldWhichLinesChanged)
 {
     TTextStore store;
-    Load(store, "one\ntwo\nthree\n", TTextFormat::NoTrans);
+    Load(store, "one\ntwo\r\nthree\rfour", TTextFormat::NoTrans);
     std::vector<TTextChange> changes;
     store.SetChangeListener([&](const TTextChange& change) { changes.push_back(change); });
     const auto before = store.Revision();
-    store.Replace(2, 9, "X\nY\nZ\n");   // "e\ntwo\nt" gives way to three lines
+    store.Replace(2, 15, "X\nY\nZ\n"); // "e\ntwo\r\nthree\r" gives way to three lines
     store.Undo();
-    ASSERT_EQ(changes.size(), 2u);
     EXPECT_GT(store.Revision(), before);
-    const TTextChange& c = changes[0];
-    EXPECT_EQ(c.Start, 2u);
-    EXPECT_EQ(c.RemovedBytes, 7u);
-    EXPECT_EQ(c.InsertedBytes, 6u);
-    EXPECT_EQ(c.FirstLine, 0u);
-    EXPECT_EQ(c.RemovedLineEnds, 2u);
-    EXPECT_EQ(c.InsertedLineEnds, 3u);
-    const TTextChange& u = changes[1];
-    EXPECT_EQ(u.Start, 2u);
-    EXPECT_EQ(u.RemovedBytes, 6u);
-    EXPECT_EQ(u.InsertedBytes, 7u);
-    EXPECT_EQ(u.RemovedLineEnds, 3u);
-    EXPECT_EQ(u.InsertedLineEnds, 2u);
-    EXPECT_EQ(store.Text(), "one\ntwo\nthree\n");
+    EXPECT_EQ(store.Text(), "one\ntwo\r\nthree\rfour");
+    // Start, bytes out and in; the LF lines; the lines that also end at CRs.
+    const std::vector<TTextChange> expected = {
+        {2, 13, 6, 0, 2, 3, 0, 3, 3},
+        {2, 6, 13, 0, 3, 2, 0, 3, 3},
+    };
+    EXPECT_EQ(changes, expected);
 }
 
 TEST(TTextStore, ACrAndAnLfMeetingOrPartingMoveTheLines)
