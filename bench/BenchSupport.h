@@ -1,8 +1,12 @@
 #pragma once
-// What the benchmarks share: a clock and the generator their data comes from.
+// What the benchmarks share: a clock, the generator their data comes from, and the
+// --runs option.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 inline double Now()
 {
@@ -20,3 +24,13 @@ struct TRandom
         return static_cast<std::uint32_t>(State >> 33);
     }
 };
+
+// The runs per figure that "--runs N" asks for (at least one), else fallback.
+inline int RunsOption(int argc, char** argv, int fallback = 5)
+{
+    int runs = fallback;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--runs") == 0)
+            runs = std::max(1, std::atoi(argv[i + 1]));
+    return runs;
+}

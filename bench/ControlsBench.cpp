@@ -4,6 +4,7 @@
 //
 // Usage: ControlsBench [--runs N]
 
+#include "BenchSupport.h"
 #include "CustomHeaderControl.h"
 #include "MultiColumnListBox.h"
 #include "TApplication.h"
@@ -43,10 +44,7 @@ void Line(const char* label, double seconds)
 
 int main(int argc, char** argv)
 {
-    int runs = 5;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--runs") == 0)
-            runs = std::max(1, std::atoi(argv[i + 1]));
+    const int runs = RunsOption(argc, argv);
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);

@@ -11,6 +11,7 @@
 // Usage: SettingsBench [--runs N]   (the data goes to a temporary directory under
 // $QE_BENCH_TMP, default /var/tmp, and is removed afterwards)
 
+#include "BenchSupport.h"
 #include "Exception.h"
 #include "KIPLanguageUnit.h"
 #include "MyIniFile.h"
@@ -32,12 +33,6 @@ namespace
 constexpr size_t MiB = 1024 * 1024;
 // Ten times the bytes may take at most this many times as long.
 constexpr double GoalFactor = 20;
-
-double Now()
-{
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
 
 double Median(std::vector<double> values)
 {
@@ -133,10 +128,7 @@ void LoadTranslation(const std::string& file)
 
 int main(int argc, char** argv)
 {
-    int runs = 5;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--runs") == 0)
-            runs = std::max(1, std::atoi(argv[i + 1]));
+    const int runs = RunsOption(argc, argv);
     const char* tmp = std::getenv("QE_BENCH_TMP");
     std::string directory = std::string(tmp && *tmp ? tmp : "/var/tmp") + "/qe-settings-XXXXXX";
     if (!mkdtemp(directory.data()))

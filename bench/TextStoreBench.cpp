@@ -132,10 +132,7 @@ double ImportMemoryFactor(const std::string& data)
 
 int main(int argc, char** argv)
 {
-    int runs = 5;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--runs") == 0)
-            runs = std::max(1, std::atoi(argv[i + 1]));
+    const int runs = RunsOption(argc, argv);
 
     std::printf("TextStoreBench: the memo's text store alone, %d run(s) per figure (medians)\n", runs);
     std::printf("  goals are the whole editor's; the store's share of each must stay well below\n");
