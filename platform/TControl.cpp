@@ -193,6 +193,10 @@ void TControl::SetParent(TControl* parent)
 
 void TControl::SetParentComponent(TComponent* parent)
 {
+    // A form described inside another form's resource (a dialog the form holds) belongs to
+    // that form but stays a window of its own.
+    if (dynamic_cast<TForm*>(this))
+        return;
     if (auto* control = dynamic_cast<TControl*>(parent))
         SetParent(control);
 }

@@ -3,6 +3,8 @@
 #include "TForm.h"
 #include "TScreen.h"
 
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -274,6 +276,38 @@ TEST(FormResources, NestingBeyondAFixedDepthIsALoadError)
                   "Form resource Deep, line 65: the object Level63 is nested more than 64 "
                   "levels deep");
     }
+}
+
+TEST(FormResources, ADialogInsideAFormsResourceStaysATopLevelWindow)
+{
+    RegisterClasses({&TDialog::ClassInfo()});
+    RegisterSampleClasses();
+    TSampleForm form(nullptr);
+    ReadFormResourceText(form,
+                         "object SampleForm: TSampleForm\n"
+                         "  object Panel: TControl\n"
+                         "  end\n"
+                         "  object Inner: TDialog\n"
+                         "    Caption = 'Inner'\n"
+                         "  end\n"
+                         "end\n",
+                         "SampleForm");
+    auto* inner = dynamic_cast<TDialog*>(form.FindComponent("Inner"));
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->GetOwner(), &form);
+    EXPECT_EQ(inner->GetParent(), nullptr);
+    EXPECT_EQ(form.ControlCount(), 1) << "only the panel lies on the form";
+    EXPECT_TRUE(inner->Widget()->isWindow());
+    EXPECT_EQ(form.Panel->GetParent(), &form);
+
+    // Written back, it stands directly under the form and reads back the same way.
+    const std::string written = WriteFormResource(form);
+    TSampleForm again(nullptr);
+    ReadFormResourceText(again, written, "written");
+    auto* innerAgain = dynamic_cast<TDialog*>(again.FindComponent("Inner"));
+    ASSERT_NE(innerAgain, nullptr);
+    EXPECT_EQ(innerAgain->GetParent(), nullptr);
+    EXPECT_EQ(innerAgain->GetCaption(), "Inner");
 }
 
 TEST(FormResources, LoadAndCreateFiresOnCreateAfterTheResourceIsRead)
