@@ -3,6 +3,7 @@
 #include "AutoSaveFormUnit.h"
 #include "ColorWheel.h"
 #include "ColorsFormUnit.h"
+#include "CustomFontDialog.h"
 #include "CustomHeaderControl.h"
 #include "CustomMemo.h"
 #include "MultiColumnListBox.h"
@@ -55,6 +56,7 @@ void InitializeEditorUnits()
     KIPMessageFormInitialization();
     KIPDialogsInitialization();
     KIPFormUtilityInitialization();
+    CustomFontDialogInitialization();
     ReplaceFormUnitInitialization();
     LargeFileWarningFormUnitInitialization();
     SaveQueryFormUnitInitialization();

@@ -1,8 +1,9 @@
-// The main window's colours, F3 action and translation update.
+// The main window's colours, font, F3 action and translation update.
 
 #include "MainFormUnit.h"
 
 #include "ColorsFormUnit.h"
+#include "CustomFontDialog.h"
 #include "CustomMemo.h"
 #include "KIPDialogs.h"
 #include "KIPLanguageUnit.h"
@@ -25,6 +26,18 @@ void TMainForm::OptionsColorsMIOnClick(TObject*)
     BackgroundColor = ColorsForm->BackgroundColor;
     Editor->SetPenColor(TextColor);
     Editor->SetColor(BackgroundColor);
+}
+
+void TMainForm::OptionsFontMIOnClick(TObject*)
+{
+    FontDialog->AllowSimulations = false;
+    FontDialog->SetEditFont(EditorFont);
+    if (!FontDialog->Execute())
+        return;
+    // The dialog's font itself: it makes a new one for every change, so sharing is safe.
+    EditorFont = FontDialog->EditFont;
+    if (Editor)
+        Editor->SetFont(EditorFont);
 }
 
 void TMainForm::SetF3Exits(bool Value)

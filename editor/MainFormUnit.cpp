@@ -3,6 +3,7 @@
 #include "MainFormUnit.h"
 
 #include "ClassRegistry.h"
+#include "CustomFontDialog.h"
 #include "CustomMemo.h"
 #include "KIPFileUtility.h"
 #include "KIPFormUtility.h"
@@ -108,6 +109,7 @@ TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner)
     PublishField("EditCopyPMI", EditCopyPMI);
     PublishField("EditPastePMI", EditPastePMI);
     PublishField("EditSelectAllPMI", EditSelectAllPMI);
+    PublishField("FontDialog", FontDialog);
 
     PublishMethod("MainFormOnCreate", &TMainForm::MainFormOnCreate);
     PublishMethod("MainFormOnShow", &TMainForm::MainFormOnShow);
@@ -146,6 +148,7 @@ TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner)
     PublishMethod("OptionsF3FindAgainMIOnClick", &TMainForm::OptionsF3FindAgainMIOnClick);
     PublishMethod("OptionsExitOnF3MIOnClick", &TMainForm::OptionsExitOnF3MIOnClick);
     PublishMethod("SaveLanguageMIOnClick", &TMainForm::SaveLanguageMIOnClick);
+    PublishMethod("OptionsFontMIOnClick", &TMainForm::OptionsFontMIOnClick);
 
     MessageHandler(WM_UPDATECURSOR, &TMainForm::WMUpdateCursor);
     MessageHandler(WM_TEXTCHANGED, &TMainForm::WMTextChanged);
@@ -369,5 +372,5 @@ void MainFormUnitInitialization()
     RegisterClasses({&TMainForm::ClassInfo(), &TMainMenu::ClassInfo(), &TStatusBar::ClassInfo(),
                      &TMenuItem::ClassInfo(), &TSystemOpenDialog::ClassInfo(),
                      &TSystemSaveDialog::ClassInfo(), &TTimer::ClassInfo(),
-                     &TPopupMenu::ClassInfo()});
+                     &TPopupMenu::ClassInfo(), &TCustomFontDialog::ClassInfo()});
 }

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <string>
 
+class TCustomFontDialog;
 class TCustomMemo;
 class TLanguageFile;
 class TMainMenu;
@@ -108,6 +109,7 @@ public:
     TMenuItem* EditCopyPMI = nullptr;
     TMenuItem* EditPastePMI = nullptr;
     TMenuItem* EditSelectAllPMI = nullptr;
+    TCustomFontDialog* FontDialog = nullptr;
 
     // State.
     std::string FileName;
@@ -281,8 +283,9 @@ public:
     void AutosaveAfterModal();
     void FileAutosaveMIOnClick(TObject* Sender);
 
-    // Colours, the F3 action and the translation update.
+    // Colours, font, the F3 action and the translation update.
     void OptionsColorsMIOnClick(TObject* Sender);
+    void OptionsFontMIOnClick(TObject* Sender);
     void SetF3Exits(bool Value);
     void OptionsF3ExitMIOnClick(TObject* Sender);
     void OptionsF3FindAgainMIOnClick(TObject* Sender);

@@ -162,6 +162,7 @@ object MainForm: TMainForm
         Caption = '~Font...'
         Hint = 'Select editor font'
         HelpContext = 9
+        OnClick = OptionsFontMIOnClick
       end
       object OptionsColorsMI: TMenuItem
         Caption = '~Colors...'
@@ -260,5 +261,7 @@ object MainForm: TMainForm
       Caption = 'Select ~All'
       OnClick = EditSelectAllPMIOnClick
     end
+  end
+  object FontDialog: TCustomFontDialog
   end
 end
