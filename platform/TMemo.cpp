@@ -17,6 +17,7 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFocusEvent>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -1243,8 +1244,20 @@ void TMemoPrivate::ApplyStyles()
                         family.constData());
     const double points = font.pointSizeF() > 0 ? font.pointSizeF() : QFontInfo(font).pointSizeF();
     Send(S::SCI_STYLESETSIZEFRACTIONAL, S::STYLE_DEFAULT, static_cast<long>(points * 100 + 0.5));
-    Send(S::SCI_STYLESETWEIGHT, S::STYLE_DEFAULT, font.weight());
-    Send(S::SCI_STYLESETITALIC, S::STYLE_DEFAULT, font.italic() ? 1 : 0);
+    // A face named by its style (Bold, Oblique) draws as its style says, whatever weight the
+    // font asks for: the widget measures the text with the weight and slant it is sent, so
+    // it gets the style's from the font database.
+    int weight = font.weight();
+    bool italic = font.italic();
+    if (!font.styleName().isEmpty() &&
+        QFontDatabase::weight(font.family(), font.styleName()) > 0)
+    {
+        const QFont face = QFontDatabase::font(font.family(), font.styleName(), 10);
+        weight = face.weight();
+        italic = face.style() != QFont::StyleNormal;
+    }
+    Send(S::SCI_STYLESETWEIGHT, S::STYLE_DEFAULT, weight);
+    Send(S::SCI_STYLESETITALIC, S::STYLE_DEFAULT, italic ? 1 : 0);
     Send(S::SCI_STYLESETUNDERLINE, S::STYLE_DEFAULT, font.underline() ? 1 : 0);
     // The control's own colours, system colours resolved now; the selection follows the
     // desktop's.
