@@ -275,6 +275,9 @@ void TCustomFontDialog::SetEditFont(const PFont& Font)
     SelectStyle(GetStyleName(*font));
     SelectSize(font->GetPointSize());
     SetAttributeChecks(font->GetAttributes());
+    // The examples built while selecting had the attributes of before: the font the dialog
+    // gives back follows the boxes it shows.
+    UpdateExample();
 }
 
 TFontAttributes TCustomFontDialog::GetAttributes() const

@@ -543,3 +543,17 @@ TEST_F(CustomFontDialogTest, OpensCentredOnTheScreen)
             EXPECT_NEAR(centreY, Screen->GetHeight() / 2, 2);
         });
 }
+
+TEST_F(FixtureDialogTest, AFontGivenToTheOpenWindowGivesBackWhatTheBoxesShow)
+{
+    Run([this] { SendKey(Dialog->UnderscoreCheck, " "); });
+    ASSERT_EQ(Dialog->EditFont->GetAttributes(), faUnderScore) << "left with Cancel";
+    // The window exists now: the font is selected at once.
+    Dialog->SetEditFont(Outline("Outline Serif Bold", "Outline Serif"));
+    EXPECT_FALSE(Dialog->FontPending);
+    EXPECT_FALSE(Dialog->UnderscoreCheck->GetChecked());
+    EXPECT_EQ(Dialog->EditFont->GetAttributes(), 0u);
+    EXPECT_TRUE(Run([] {}, mrOK));
+    EXPECT_EQ(Dialog->EditFont->GetFaceName(), "Outline Serif Bold");
+    EXPECT_EQ(Dialog->EditFont->GetAttributes(), 0u);
+}
