@@ -9,18 +9,6 @@ char FoldAscii(char c)
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-std::string TrimBlanks(const std::string& text)
-{
-    auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
-    size_t first = 0;
-    size_t end = text.size();
-    while (first < end && isBlank(text[first]))
-        ++first;
-    while (end > first && isBlank(text[end - 1]))
-        --end;
-    return text.substr(first, end - first);
-}
-
 // Separators in font names read as blanks.
 std::string BlanksForSeparators(const std::string& name)
 {

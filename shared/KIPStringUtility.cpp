@@ -143,16 +143,23 @@ std::string SplitOffItem(std::string& text, const std::string& separator)
     return item;
 }
 
-std::string SplitOffTrimmedItem(std::string& text, const std::string& separator)
+std::string TrimBlanks(const std::string& text)
 {
-    const std::string item = SplitOffItem(text, separator);
     auto isBlankOrControl = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
     size_t first = 0;
-    size_t end = item.size();
-    while (first < end && isBlankOrControl(item[first]))
+    size_t end = text.size();
+    while (first < end && isBlankOrControl(text[first]))
         ++first;
-    while (end > first && isBlankOrControl(item[end - 1]))
+    while (end > first && isBlankOrControl(text[end - 1]))
         --end;
+    return text.substr(first, end - first);
+}
+
+std::string SplitOffTrimmedItem(std::string& text, const std::string& separator)
+{
+    const std::string item = TrimBlanks(SplitOffItem(text, separator));
+    size_t first = 0;
+    size_t end = item.size();
     if (first < end && item[first] == '"')
         ++first;
     if (first < end && item[end - 1] == '"')

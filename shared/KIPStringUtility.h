@@ -32,6 +32,8 @@ std::string StrFromPosition(const std::string& text, int position);
 // Cuts the part before the first separator off text, separator included, and answers it;
 // without a separator (or with an empty one) answers all of text and leaves it empty.
 std::string SplitOffItem(std::string& text, const std::string& separator);
+// The text without the characters 0x20 and below at both ends.
+std::string TrimBlanks(const std::string& text);
 // SplitOffItem, then characters 0x20 and below trimmed from both ends, then one leading
 // and one trailing double quote removed.
 std::string SplitOffTrimmedItem(std::string& text, const std::string& separator);
