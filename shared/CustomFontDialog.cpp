@@ -196,6 +196,7 @@ void TCustomFontDialog::GroupFonts()
 
 void TCustomFontDialog::LayoutControls()
 {
+    // The frame may be resized while the children are still being made.
     if (!CancelButton)
         return;
     const int w = GetClientWidth();
