@@ -21,6 +21,18 @@ namespace
 {
 const std::vector<PFont>* FontListOverride = nullptr;
 
+// A capital A in black beside a small underlined a in blue.
+const TPaletteBitmap FontDialogPalette = {
+    "777777777777777777777777", "777777777777777777777777", "777777777777777777777777",
+    "777777000777777777777777", "777777000777777777777777", "777770070077777777777777",
+    "777770070077777777777777", "777770070077777777777777", "777700777007777777777777",
+    "777700777007777777777777", "777700777007777777777777", "777007777700777777777777",
+    "777007777700777777777777", "770077777770077777777777", "770000000000077779999777",
+    "770000000000077797779977", "700777777777007777779977", "700777777777007779999977",
+    "700777777777007799779977", "007777777777700799779977", "007777777777700779997977",
+    "777777777777777777777777", "777777777777777444444477", "777777777777777777777777",
+};
+
 // A font entry as a list item's object.
 class TFontEntry : public TObject
 {
@@ -493,7 +505,8 @@ void TCustomFontDialog::SizeComboOnItemFocus(TObject*, int Index)
 const TClassInfo& TCustomFontDialog::ClassInfo()
 {
     static const TClassInfo info =
-        TClassInfo::Describe<TCustomFontDialog>("TCustomFontDialog", &TDialog::ClassInfo());
+        TClassInfo::Describe<TCustomFontDialog>("TCustomFontDialog", &TDialog::ClassInfo())
+            .Palette(FontDialogPalette);
     return info;
 }
 

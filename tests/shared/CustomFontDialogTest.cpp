@@ -3,6 +3,7 @@
 
 #include "CustomFontDialog.h"
 
+#include "ClassRegistry.h"
 #include "TButton.h"
 #include "TCheckBox.h"
 #include "TComboBox.h"
@@ -556,4 +557,19 @@ TEST_F(FixtureDialogTest, AFontGivenToTheOpenWindowGivesBackWhatTheBoxesShow)
     EXPECT_TRUE(Run([] {}, mrOK));
     EXPECT_EQ(Dialog->EditFont->GetFaceName(), "Outline Serif Bold");
     EXPECT_EQ(Dialog->EditFont->GetAttributes(), 0u);
+}
+
+TEST(CustomFontDialogClass, IsRegisteredWithItsPalettePicture)
+{
+    CustomFontDialogInitialization();
+    const TClassInfo* info = FindClass("TCustomFontDialog");
+    ASSERT_EQ(info, &TCustomFontDialog::ClassInfo());
+    EXPECT_TRUE(info->InheritsFrom(TDialog::ClassInfo()));
+    const TPaletteBitmap* picture = info->PaletteBitmap();
+    ASSERT_NE(picture, nullptr);
+    for (const char* row : *picture)
+    {
+        ASSERT_EQ(std::string(row).size(), 24u);
+        EXPECT_EQ(std::string(row).find_first_not_of("0123456789ABCDEF"), std::string::npos);
+    }
 }
