@@ -44,11 +44,22 @@ find_dialog() {
     [ -n "$dialog" ]
 }
 wait_for find_dialog || fail "the product information dialog did not appear"
-sleep 0.3
+
+# The window manager places the dialog after it is shown: aim once it has come to rest.
+geometry=
+settled() {
+    local now
+    now=$(xdotool getwindowgeometry --shell "$dialog" 2>/dev/null)
+    [ -n "$now" ] && [ "$now" = "$geometry" ] && return 0
+    geometry=$now
+    sleep 0.2
+    return 1
+}
+wait_for settled || fail "the product information dialog did not come to rest"
 
 # The web link lies 60..286 across and 33..51 down in the designed 295 x 176 client area;
 # the dialog may have been scaled to its font.
-eval "$(xdotool getwindowgeometry --shell "$dialog")"
+eval "$geometry"
 x=$((100 * WIDTH / 295))
 y=$((42 * HEIGHT / 176))
 xdotool mousemove "$((X + x))" "$((Y + y))"
