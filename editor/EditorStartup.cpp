@@ -7,6 +7,7 @@
 #include "CustomHeaderControl.h"
 #include "CustomMemo.h"
 #include "MultiColumnListBox.h"
+#include "coolbar2.h"
 #include "FindFormUnit.h"
 #include "KIPDialogs.h"
 #include "KIPFormUtility.h"
@@ -69,5 +70,6 @@ void InitializeEditorUnits()
     ProductInformationFormUnitInitialization();
     CustomHeaderControlInitialization();
     MultiColumnListBoxInitialization();
+    coolbar2Initialization();
     MainFormUnitInitialization();
 }

@@ -1,5 +1,7 @@
 #include "QtBridge.h"
 
+#include "PointerControl.h"
+
 #include "TApplication.h"
 #include "TForm.h"
 #include "TPopupMenu.h"
@@ -350,6 +352,7 @@ void AttachControlFilter(TControl* control, QWidget* widget)
     auto* filter = new TControlFilter(control, widget);
     widget->installEventFilter(filter);
     control->FImpl->Filter = filter;
+    TrackPointerControl();
 }
 
 void PostControlMessage(QWidget* widget, const TMessage& message)

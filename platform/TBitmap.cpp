@@ -2,6 +2,7 @@
 
 #include "QtBridge.h"
 
+#include <QBuffer>
 #include <QImage>
 
 struct TBitmapImpl
@@ -42,6 +43,17 @@ bool TBitmap::LoadFromBytes(const std::string& bytes)
     }
     SetImage(image, image.depth() == 1);
     return true;
+}
+
+std::string TBitmap::SaveToBytes() const
+{
+    if (FImpl->Image.isNull())
+        return std::string();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    FImpl->Image.save(&buffer, "PNG");
+    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
 std::unique_ptr<TBitmap> TBitmap::Copy() const

@@ -23,6 +23,8 @@ public:
     // From image file bytes (PNG, BMP, ICO, XPM, ...); false, and empty, when they cannot be
     // read.
     bool LoadFromBytes(const std::string& bytes);
+    // The picture as PNG file bytes; empty for an empty bitmap.
+    std::string SaveToBytes() const;
     // A copy of its own.
     std::unique_ptr<TBitmap> Copy() const;
     void Assign(const TBitmap& source);

@@ -226,6 +226,10 @@ protected:
     // Redraw, then the drag line again while a drag is under way.
     void Paint(const TRect& rect) override;
 
+    // A section leaves the collection: no reference to it stays, and a drag of it ends.
+    // Descendants that keep references of their own drop them and call the inherited one.
+    virtual void SectionRemoving(THeaderSection* section);
+
     // Keeps a section pointer valid across code that may run handlers: a section that goes
     // in the meantime leaves it nullptr.
     class TSectionWatch
@@ -245,8 +249,6 @@ protected:
 
 private:
     friend class THeaderSections;
-    // A section leaves the collection: no reference to it stays, and a drag of it ends.
-    void SectionRemoving(THeaderSection* section);
     void InvertDragLine();
     void EndDrag();
     THeaderSection* SizeZoneAt(int X);

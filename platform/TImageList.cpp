@@ -96,13 +96,20 @@ void TImageList::Draw(TCanvas& canvas, int x, int y, int index) const
     if (index < 0 || index >= GetCount())
         return;
     const TEntry& entry = FImages[static_cast<size_t>(index)];
-    if (entry.Mask)
+    DrawMaskedBitmap(canvas, entry.Image.get(), entry.Mask.get(), x, y);
+}
+
+void DrawMaskedBitmap(TCanvas& canvas, const TBitmap* image, const TBitmap* mask, int x, int y)
+{
+    if (!image || image->Empty())
+        return;
+    if (mask && !mask->Empty())
     {
-        canvas.CopyBitmap(*entry.Mask, x, y, ROP_SRCAND);
-        canvas.CopyBitmap(*entry.Image, x, y, ROP_SRCPAINT);
+        canvas.CopyBitmap(*mask, x, y, ROP_SRCAND);
+        canvas.CopyBitmap(*image, x, y, ROP_SRCPAINT);
     }
     else
-        canvas.CopyBitmap(*entry.Image, x, y, ROP_SRCCOPY);
+        canvas.CopyBitmap(*image, x, y, ROP_SRCCOPY);
 }
 
 const TClassInfo& TImageList::ClassInfo()

@@ -49,3 +49,8 @@ private:
     };
     std::vector<TEntry> FImages;
 };
+
+// Draws image with its lower-left corner at (x, y) through its mask: the mask with AND, then
+// the image with OR; without a mask (or with an empty one) the image is copied. Nothing
+// without an image.
+void DrawMaskedBitmap(TCanvas& canvas, const TBitmap* image, const TBitmap* mask, int x, int y);

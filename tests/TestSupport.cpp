@@ -81,8 +81,10 @@ TTemporaryDirectory::~TTemporaryDirectory()
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEnterEvent>
 #include <QKeySequence>
 #include <QTest>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -163,6 +165,9 @@ Qt::KeyboardModifiers QtModifiers(TShiftState shift)
     return modifiers;
 }
 
+// Where the last mouse input put the pointer, on the screen.
+QPoint LastPointer;
+
 // The top-level window and the point in it.
 QWindow* WindowAt(TControl* control, int x, int y, QPoint& point)
 {
@@ -173,33 +178,75 @@ QWindow* WindowAt(TControl* control, int x, int y, QPoint& point)
         throw std::runtime_error("the control's window is not shown");
     return window->windowHandle();
 }
+
+// As WindowAt, for input that puts the pointer there.
+QWindow* PointerTo(TControl* control, int x, int y, QPoint& point)
+{
+    QWindow* window = WindowAt(control, x, y, point);
+    LastPointer = window->mapToGlobal(point);
+    return window;
+}
 } // namespace
 
 void MousePress(TControl* control, int x, int y, TMouseButton button, TShiftState shift)
 {
     QPoint point;
-    QWindow* window = WindowAt(control, x, y, point);
+    QWindow* window = PointerTo(control, x, y, point);
     QTest::mousePress(window, QtButton(button), QtModifiers(shift), point);
 }
 
 void MouseRelease(TControl* control, int x, int y, TMouseButton button, TShiftState shift)
 {
     QPoint point;
-    QWindow* window = WindowAt(control, x, y, point);
+    QWindow* window = PointerTo(control, x, y, point);
     QTest::mouseRelease(window, QtButton(button), QtModifiers(shift), point);
 }
+
+namespace
+{
+// The window the pointer is in. The test's moves bring it in and out as the window system
+// would: QTest's moves give enter and leave notices between the widgets of one window only.
+QPointer<QWindow> PointerWindow;
+
+void LeavePointerWindow()
+{
+    if (!PointerWindow)
+        return;
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(PointerWindow, &leave);
+    PointerWindow = nullptr;
+}
+} // namespace
 
 void MouseMove(TControl* control, int x, int y)
 {
     QPoint point;
     QWindow* window = WindowAt(control, x, y, point);
+    const QPoint global = window->mapToGlobal(point);
+    if (window != PointerWindow)
+    {
+        LeavePointerWindow();
+        // The toolkit drops a move to where the pointer already is; coming back in at that
+        // very point (in a new window, say) is a move all the same.
+        if (global == LastPointer && QGuiApplication::mouseButtons() == Qt::NoButton)
+            QTest::mouseMove(window, QPoint(-1, -1));
+        QEnterEvent enter(point, point, global);
+        QCoreApplication::sendEvent(window, &enter);
+        PointerWindow = window;
+    }
+    LastPointer = global;
     QTest::mouseMove(window, point);
+}
+
+void MouseLeaveWindows()
+{
+    LeavePointerWindow();
 }
 
 void MouseDoubleClick(TControl* control, int x, int y, TMouseButton button)
 {
     QPoint point;
-    QWindow* window = WindowAt(control, x, y, point);
+    QWindow* window = PointerTo(control, x, y, point);
     QTest::mouseDClick(window, QtButton(button), Qt::KeyboardModifiers(), point);
 }
 

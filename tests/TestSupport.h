@@ -84,6 +84,8 @@ void MousePress(TControl* control, int x, int y, TMouseButton button = TMouseBut
 void MouseRelease(TControl* control, int x, int y, TMouseButton button = TMouseButton::Left,
                   TShiftState shift = 0);
 void MouseMove(TControl* control, int x, int y);
+// The pointer leaves the program's windows (a move brings it back in).
+void MouseLeaveWindows();
 void MouseDoubleClick(TControl* control, int x, int y, TMouseButton button = TMouseButton::Left);
 // Lets every pending event run.
 void ProcessPendingEvents();
