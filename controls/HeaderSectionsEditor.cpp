@@ -2,105 +2,14 @@
 
 #include "CustomHeaderControl.h"
 
-#include "Exception.h"
-#include "SysUtils.h"
+#include "SectionsEditorParts.h"
 #include "TButton.h"
 #include "TCheckBox.h"
 #include "TComboBox.h"
 #include "TEdit.h"
-#include "TGroupBox.h"
-#include "TLabel.h"
 #include "TListBox.h"
 
 #include <memory>
-
-namespace
-{
-// A whole number as StrToInt reads it, or nothing.
-bool ReadWholeNumber(const std::string& text, int& value)
-{
-    try
-    {
-        value = StrToInt(text);
-        return true;
-    }
-    catch (const EConvertError&)
-    {
-        return false;
-    }
-}
-
-int WholeNumberOr(const std::string& text, int fallback)
-{
-    int value = fallback;
-    return ReadWholeNumber(text, value) ? value : fallback;
-}
-
-THeaderSectionStyle StyleShown(TComboBox* combo)
-{
-    return combo->GetText() == "OwnerDraw" ? THeaderSectionStyle::OwnerDraw
-                                           : THeaderSectionStyle::Text;
-}
-
-TAlignment AlignmentShown(TComboBox* combo)
-{
-    const std::string text = combo->GetText();
-    if (text == "Center")
-        return TAlignment::Center;
-    if (text == "Right justify")
-        return TAlignment::RightJustify;
-    return TAlignment::LeftJustify;
-}
-
-template <class T> T* Place(TDialog* dialog, int left, int bottom, int width, int height)
-{
-    auto* control = new T(dialog);
-    control->SetParent(dialog);
-    control->SetWindowPos(left, bottom, width, height);
-    return control;
-}
-
-TLabel* PlaceLabel(TDialog* dialog, const char* caption, int left, int bottom, int width)
-{
-    auto* label = Place<TLabel>(dialog, left, bottom, width, 20);
-    label->SetAutoSize(false);
-    label->SetCaption(caption);
-    return label;
-}
-
-TEdit* PlaceEdit(TDialog* dialog, int left, int bottom, int width, bool numbersOnly)
-{
-    auto* edit = Place<TEdit>(dialog, left, bottom, width, 20);
-    edit->SetAutoSize(false);
-    edit->SetNumbersOnly(numbersOnly);
-    return edit;
-}
-
-TButton* PlaceButton(TDialog* dialog, const char* caption, const char* hint, int left, int width)
-{
-    auto* button = Place<TButton>(dialog, left, 60, width, 30);
-    button->SetCaption(caption);
-    button->SetHint(hint);
-    return button;
-}
-
-TComboBox* PlaceCombo(TDialog* dialog, int bottom, std::initializer_list<const char*> items)
-{
-    auto* combo = Place<TComboBox>(dialog, 280, bottom, 130, 20);
-    combo->SetStyle(TComboBoxStyle::DropDownList);
-    for (const char* item : items)
-        combo->Items().Add(item);
-    return combo;
-}
-
-TBitBtn* PlaceBitBtn(TDialog* dialog, TBitBtnKind kind, const char* caption, int left)
-{
-    auto* button = Place<TBitBtn>(dialog, left, 10, 90, 30);
-    button->SetKind(kind);
-    button->SetCaption(caption);
-    return button;
-}
-} // namespace
 
 TCustomHeaderSectionsPropEditDialog::TCustomHeaderSectionsPropEditDialog(TComponent* AOwner)
     : TDialog(AOwner)
@@ -109,47 +18,55 @@ TCustomHeaderSectionsPropEditDialog::TCustomHeaderSectionsPropEditDialog(TCompon
     SetWidth(435);
     SetHeight(350);
 
-    auto* sectionsGroup = Place<TGroupBox>(this, 10, 50, 180, 260);
-    sectionsGroup->SetCaption("Sections");
-    SectionList = Place<TListBox>(this, 20, 100, 160, 190);
+    using P = TEditorPart;
+    const std::vector<TControl*> parts = PlaceEditorParts(
+        this, {
+                  {P::GroupBox, "Sections", 10, 50, 180, 260},
+                  {P::ListBox, "", 20, 100, 160, 190},
+                  {P::Button, "New", 20, 60, 70, 30, "Create a new section"},
+                  {P::Button, "Delete", 100, 60, 70, 30, "Delete section"},
+                  {P::GroupBox, "Section properties", 200, 50, 220, 260},
+                  {P::Label, "Text", 210, 260, 50, 20},
+                  {P::Edit, "", 280, 265, 130, 20},
+                  {P::Label, "Width", 210, 230, 100, 20},
+                  {P::NumberEdit, "", 280, 235, 130, 20},
+                  {P::Label, "Min/max", 210, 200, 60, 20},
+                  {P::NumberEdit, "", 280, 205, 60, 20},
+                  {P::NumberEdit, "", 350, 205, 60, 20},
+                  {P::Label, "Style", 210, 170, 100, 20},
+                  {P::ComboBox, "Text|OwnerDraw", 280, 175, 130, 20},
+                  {P::Label, "Alignment", 210, 140, 100, 20},
+                  {P::ComboBox, "Left justify|Right justify|Center", 280, 145, 130, 20},
+                  {P::CheckBox, "Allow click", 210, 115, 180, 20},
+                  {P::CheckBox, "Allow size", 210, 95, 180, 20},
+                  {P::Button, "Update", 210, 60, 170, 30, "Update the section"},
+                  {P::OkButton, "OK", 10, 10, 90, 30},
+                  {P::CancelButton, "Cancel", 110, 10, 90, 30},
+                  {P::HelpButton, "Help", 210, 10, 90, 30},
+              });
+    SectionList = static_cast<TListBox*>(parts[1]);
+    TextEdit = static_cast<TEdit*>(parts[6]);
+    WidthEdit = static_cast<TEdit*>(parts[8]);
+    MinWidthEdit = static_cast<TEdit*>(parts[10]);
+    MaxWidthEdit = static_cast<TEdit*>(parts[11]);
+    StyleCombo = static_cast<TComboBox*>(parts[13]);
+    AlignmentCombo = static_cast<TComboBox*>(parts[15]);
+    AllowClickCheckBox = static_cast<TCheckBox*>(parts[16]);
+    AllowSizeCheckBox = static_cast<TCheckBox*>(parts[17]);
+
     SectionList->OnItemFocus = [this](TObject* sender, int index)
     { SectionListOnItemFocus(sender, index); };
-    PlaceButton(this, "New", "Create a new section", 20, 70)->OnClick = [this](TObject* sender)
-    { NewButtonOnClick(sender); };
-    PlaceButton(this, "Delete", "Delete section", 100, 70)->OnClick = [this](TObject* sender)
-    { DeleteButtonOnClick(sender); };
-
-    auto* propertiesGroup = Place<TGroupBox>(this, 200, 50, 220, 260);
-    propertiesGroup->SetCaption("Section properties");
-    PlaceLabel(this, "Text", 210, 260, 50);
-    TextEdit = PlaceEdit(this, 280, 265, 130, false);
+    parts[2]->OnClick = [this](TObject* sender) { NewButtonOnClick(sender); };
+    parts[3]->OnClick = [this](TObject* sender) { DeleteButtonOnClick(sender); };
     TextEdit->OnChange = [this](TObject* sender) { TextEditOnChange(sender); };
-    PlaceLabel(this, "Width", 210, 230, 100);
-    WidthEdit = PlaceEdit(this, 280, 235, 130, true);
     WidthEdit->OnChange = [this](TObject* sender) { WidthEditOnChange(sender); };
-    PlaceLabel(this, "Min/max", 210, 200, 60);
-    MinWidthEdit = PlaceEdit(this, 280, 205, 60, true);
     MinWidthEdit->OnChange = [this](TObject* sender) { MinWidthEditOnChange(sender); };
-    MaxWidthEdit = PlaceEdit(this, 350, 205, 60, true);
     MaxWidthEdit->OnChange = [this](TObject* sender) { MaxWidthEditOnChange(sender); };
-    PlaceLabel(this, "Style", 210, 170, 100);
-    StyleCombo = PlaceCombo(this, 175, {"Text", "OwnerDraw"});
     StyleCombo->OnItemSelect = [this](TObject* sender, int index)
     { StyleComboOnItemSelect(sender, index); };
-    PlaceLabel(this, "Alignment", 210, 140, 100);
-    AlignmentCombo = PlaceCombo(this, 145, {"Left justify", "Right justify", "Center"});
     AlignmentCombo->OnItemSelect = [this](TObject* sender, int index)
     { AlignmentComboOnItemSelect(sender, index); };
-    AllowClickCheckBox = Place<TCheckBox>(this, 210, 115, 180, 20);
-    AllowClickCheckBox->SetCaption("Allow click");
-    AllowSizeCheckBox = Place<TCheckBox>(this, 210, 95, 180, 20);
-    AllowSizeCheckBox->SetCaption("Allow size");
-    PlaceButton(this, "Update", "Update the section", 210, 170)->OnClick = [this](TObject* sender)
-    { UpdateButtonOnClick(sender); };
-
-    PlaceBitBtn(this, TBitBtnKind::OK, "OK", 10);
-    PlaceBitBtn(this, TBitBtnKind::Cancel, "Cancel", 110);
-    PlaceBitBtn(this, TBitBtnKind::Help, "Help", 210);
+    parts[18]->OnClick = [this](TObject* sender) { UpdateButtonOnClick(sender); };
 }
 
 std::string TCustomHeaderSectionsPropEditDialog::EntryText(int index, const std::string& text)
@@ -173,19 +90,8 @@ void TCustomHeaderSectionsPropEditDialog::SectionListOnItemFocus(TObject*, int I
     WidthEdit->SetText(std::to_string(width));
     MinWidthEdit->SetText(std::to_string(minWidth));
     MaxWidthEdit->SetText(std::to_string(maxWidth));
-    StyleCombo->SetText(section->GetStyle() == THeaderSectionStyle::Text ? "Text" : "OwnerDraw");
-    switch (section->GetAlignment())
-    {
-    case TAlignment::RightJustify:
-        AlignmentCombo->SetText("Right justify");
-        break;
-    case TAlignment::Center:
-        AlignmentCombo->SetText("Center");
-        break;
-    default:
-        AlignmentCombo->SetText("Left justify");
-        break;
-    }
+    StyleCombo->SetText(StyleText(section->GetStyle()));
+    AlignmentCombo->SetText(AlignmentText(section->GetAlignment()));
     AllowClickCheckBox->SetChecked(section->GetAllowClick());
     AllowSizeCheckBox->SetChecked(section->GetAllowSize());
 }
@@ -220,13 +126,13 @@ void TCustomHeaderSectionsPropEditDialog::MaxWidthEditOnChange(TObject*)
 void TCustomHeaderSectionsPropEditDialog::StyleComboOnItemSelect(TObject*, int)
 {
     if (SelectedSection)
-        SelectedSection->SetStyle(StyleShown(StyleCombo));
+        SelectedSection->SetStyle(StyleOfText(StyleCombo->GetText()));
 }
 
 void TCustomHeaderSectionsPropEditDialog::AlignmentComboOnItemSelect(TObject*, int)
 {
     if (SelectedSection)
-        SelectedSection->SetAlignment(AlignmentShown(AlignmentCombo));
+        SelectedSection->SetAlignment(AlignmentOfText(AlignmentCombo->GetText()));
 }
 
 void TCustomHeaderSectionsPropEditDialog::ApplySectionFields()
@@ -241,8 +147,8 @@ void TCustomHeaderSectionsPropEditDialog::ApplySectionFields()
     section->SetWidth(WholeNumberOr(WidthEdit->GetText(), 100));
     section->SetMinWidth(WholeNumberOr(MinWidthEdit->GetText(), 0));
     section->SetMaxWidth(WholeNumberOr(MaxWidthEdit->GetText(), 10000));
-    section->SetStyle(StyleShown(StyleCombo));
-    section->SetAlignment(AlignmentShown(AlignmentCombo));
+    section->SetStyle(StyleOfText(StyleCombo->GetText()));
+    section->SetAlignment(AlignmentOfText(AlignmentCombo->GetText()));
     section->SetAllowClick(AllowClickCheckBox->GetChecked());
     section->SetAllowSize(AllowSizeCheckBox->GetChecked());
 }

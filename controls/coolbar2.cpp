@@ -652,5 +652,7 @@ void WalkCoolBar(TComponent* component, TComponentTexts& texts)
 void coolbar2Initialization()
 {
     RegisterClasses({&TCoolBar2::ClassInfo()});
+    RegisterClassPropertyEditor(TCoolSections2::ClassInfo(),
+                                &MakeClassPropertyEditor<TCoolSectionsPropertyEditor>);
     SetWalkerSlot(TWalkerSlot::CoolBar, &IsCoolBar, &WalkCoolBar);
 }

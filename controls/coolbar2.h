@@ -176,5 +176,60 @@ private:
     bool FShowImages = false;
 };
 
+// The design-time editor of a cool bar's sections: a dialog that edits the bar's own
+// collection (the bar shows each applied change at once); fields reach the section only when
+// applied: on another entry's focus, New, Up, Down, Update and OK.
+class TCoolSectionsPropEditDialog : public TDialog
+{
+public:
+    explicit TCoolSectionsPropEditDialog(TComponent* AOwner);
+
+    // The collection being edited, set before the dialog is shown.
+    TCoolSections2* Sections = nullptr;
+    TListBox* SectionList = nullptr;
+    TEdit* TextEdit = nullptr;
+    TEdit* WidthEdit = nullptr;
+    TEdit* MinWidthEdit = nullptr;
+    TEdit* MaxWidthEdit = nullptr;
+    TEdit* ImageEdit = nullptr;
+    TEdit* HotImageEdit = nullptr;
+    TEdit* DisabledImageEdit = nullptr;
+    TComboBox* StyleCombo = nullptr;
+    TComboBox* AlignmentCombo = nullptr;
+    TCheckBox* AllowClickCheckBox = nullptr;
+    TCheckBox* AllowSizeCheckBox = nullptr;
+    TCheckBox* DisabledCheckBox = nullptr;
+    // The section whose fields the dialog shows, or none.
+    TCoolSection2* SelectedSection = nullptr;
+
+    // The list entry of a section: "i - text".
+    static std::string EntryText(int index, const std::string& text);
+
+    TCoolSection2* GetSelectedSection() const { return SelectedSection; }
+    void SetupShow() override;
+    void FillSectionList();
+    void ApplySectionFields();
+    void SectionListOnItemFocus(TObject* Sender, int Index);
+    void NewButtonOnClick(TObject* Sender);
+    void DeleteButtonOnClick(TObject* Sender);
+    void UpButtonOnClick(TObject* Sender);
+    void DownButtonOnClick(TObject* Sender);
+    void UpdateButtonOnClick(TObject* Sender);
+
+private:
+    // Selects entry index, which shows its section's fields.
+    void SelectEntry(int index);
+    void MoveSelected(int by);
+    bool FFilling = false;
+};
+
+class TCoolSectionsPropertyEditor : public TClassPropertyEditor
+{
+public:
+    // 3 for sections of no control; else the dialog: 0 for OK, 1 otherwise (the sections
+    // restored as they were).
+    int Execute(TObject* value) override;
+};
+
 // Registers the cool bar for form loading, its sections editor, and its walker row.
 void coolbar2Initialization();

@@ -2,6 +2,7 @@
 // A shown form with a cool bar on it (and a plain control beside it), a small image list made
 // here, and what the bar reported.
 
+#include "ClassRegistry.h"
 #include "TApplication.h"
 #include "TBitmap.h"
 #include "TCanvas.h"
@@ -43,6 +44,12 @@ class TTestCoolBar : public TCoolBar2
 {
 public:
     using TCoolBar2::TCoolBar2;
+    static const TClassInfo& ClassInfo()
+    {
+        static const TClassInfo info =
+            TClassInfo::Describe<TTestCoolBar>("TTestCoolBar", &TCoolBar2::ClassInfo());
+        return info;
+    }
     void InvalidateSection(THeaderSection* section) override
     {
         Repainted.push_back(section->GetText());
