@@ -6,6 +6,7 @@
 #include "Exception.h"
 #include "FormResources.h"
 #include "HeaderSectionsBlock.h"
+#include "HeaderTestSupport.h"
 #include "KIPLanguageUnit.h"
 #include "TTimer.h"
 
@@ -28,18 +29,6 @@ public:
     }
     int Repaints = 0;
 };
-
-std::string Hex(const std::string& bytes)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : bytes)
-    {
-        out.push_back(digits[c >> 4]);
-        out.push_back(digits[c & 15]);
-    }
-    return out;
-}
 
 const std::vector<THeaderSectionRecord> ThreeHeaders = {
     {"Open", 0, 60, 0, 10000, true, false, 2},

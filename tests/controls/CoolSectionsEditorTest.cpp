@@ -142,17 +142,7 @@ TEST(CoolSectionsEditor, LayoutOfTheDialogAndTheFirstSectionShown)
                 "TBitBtn Cancel|~Cancel|110,10,90,30|Click here to cancel",
                 "TBitBtn Help|~Help|210,10,90,30|Click here to get help",
             };
-            TTexts got;
-            for (int i = 0; i < d.ComponentCount(); ++i)
-            {
-                auto* c = dynamic_cast<TControl*>(d.Components(i));
-                ASSERT_NE(c, nullptr);
-                EXPECT_EQ(c->GetParent(), &d) << i;
-                got.push_back(Kind(c) + "|" + Text(c) + "|" + std::to_string(c->GetLeft()) + "," +
-                              std::to_string(c->GetBottom()) + "," + std::to_string(c->GetWidth()) +
-                              "," + std::to_string(c->GetHeight()) + "|" + c->GetHint());
-            }
-            EXPECT_EQ(got, want);
+            EXPECT_EQ(Layout(d), want);
             EXPECT_EQ(d.SectionList->Items().Objects(1), f.Section(1)) << "entries carry their sections";
             EXPECT_EQ(d.SectionList->GetItemIndex(), 0);
             EXPECT_EQ(d.GetSelectedSection(), f.Section(0));

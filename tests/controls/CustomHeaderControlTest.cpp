@@ -295,18 +295,6 @@ std::string Block(const std::vector<THeaderSectionRecord>& records)
     return WriteHeaderSectionsBlock(records);
 }
 
-std::string Hex(const std::string& bytes)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : bytes)
-    {
-        out.push_back(digits[c >> 4]);
-        out.push_back(digits[c & 15]);
-    }
-    return out;
-}
-
 const std::vector<THeaderSectionRecord> ThreeSections = {
     {"Name", 0, 120, 10, 300, true, true, 0},
     {"Size", 1, 60, 0, 10000, false, true, 1},

@@ -6,6 +6,7 @@
 #include "TCheckBox.h"
 #include "TComboBox.h"
 #include "TEdit.h"
+#include "TForm.h"
 #include "TGroupBox.h"
 #include "TLabel.h"
 #include "TListBox.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 inline void Type(TEdit* edit, const std::string& text)
 {
@@ -82,4 +84,25 @@ inline std::string Text(TComponent* c)
         for (int i = 0; i < list->Items().Count(); ++i)
             items += (i ? "|" : "") + list->Items().Strings(i);
     return items;
+}
+
+// Each component of the dialog as "kind|texts|left,bottom,width,height|hint"; each must be a
+// control whose parent is the dialog.
+inline std::vector<std::string> Layout(TForm& dialog)
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < dialog.ComponentCount(); ++i)
+    {
+        auto* c = dynamic_cast<TControl*>(dialog.Components(i));
+        if (!c)
+        {
+            ADD_FAILURE() << "component " << i << " is no control";
+            continue;
+        }
+        EXPECT_EQ(c->GetParent(), &dialog) << i;
+        lines.push_back(Kind(c) + "|" + Text(c) + "|" + std::to_string(c->GetLeft()) + "," +
+                        std::to_string(c->GetBottom()) + "," + std::to_string(c->GetWidth()) + "," +
+                        std::to_string(c->GetHeight()) + "|" + c->GetHint());
+    }
+    return lines;
 }

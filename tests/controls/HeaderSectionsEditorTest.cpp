@@ -291,17 +291,7 @@ TEST(HeaderSectionsEditor, LayoutOfTheDialog)
                 "TBitBtn Cancel|Cancel|110,10,90,30|",
                 "TBitBtn Help|Help|210,10,90,30|",
             };
-            TStrings got;
-            for (int i = 0; i < d.ComponentCount(); ++i)
-            {
-                auto* c = dynamic_cast<TControl*>(d.Components(i));
-                ASSERT_NE(c, nullptr);
-                EXPECT_EQ(c->GetParent(), &d) << i;
-                got.push_back(Kind(c) + "|" + Text(c) + "|" + std::to_string(c->GetLeft()) + "," +
-                              std::to_string(c->GetBottom()) + "," + std::to_string(c->GetWidth()) +
-                              "," + std::to_string(c->GetHeight()) + "|" + c->GetHint());
-            }
-            EXPECT_EQ(got, want);
+            EXPECT_EQ(Layout(d), want);
             auto* ok = static_cast<TBitBtn*>(d.Components(19));
             auto* cancel = static_cast<TBitBtn*>(d.Components(20));
             auto* help = static_cast<TBitBtn*>(d.Components(21));

@@ -10,6 +10,19 @@
 #include <string>
 #include <vector>
 
+// Bytes as the hexadecimal digits a form resource writes them in.
+inline std::string Hex(const std::string& bytes)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : bytes)
+    {
+        out.push_back(digits[c >> 4]);
+        out.push_back(digits[c & 15]);
+    }
+    return out;
+}
+
 struct THeaderFixture
 {
     TForm Form{nullptr};
