@@ -19,6 +19,18 @@ constexpr TColor White = 0xFFFFFF;
 constexpr TColor Black = 0x000000;
 constexpr int HotTrackInterval = 50;
 
+// The class's picture in a designer's palette: a bar of three sections, the middle one hot.
+const TPaletteBitmap CoolBarPalette = {
+    "777777777777777777777777", "777777777777777777777777", "777777777777777777777777",
+    "FFFFFFFFFFFFFFFFFFFFFFF8", "F7777777FFFFFFF877777778", "F7777777F777777877777778",
+    "F7799999F7CCCCC87AAAAA78", "F7799999F7CCCCC87AAAAA78", "F7799999F7CCCCC87AAAAA78",
+    "F7799999F7CCCCC87AAAAA78", "F7799999F7CCCCC87AAAAA78", "F7799999F7CCCCC87AAAAA78",
+    "F7777777F777777877777778", "F7777777F777777877777778", "F7777777F777777877777778",
+    "F7700000F799999870000078", "F7777777F777777877777778", "F7777777F777777877777778",
+    "F7777777F888888877777778", "F77777777777777777777778", "F88888888888888888888888",
+    "000000000000000000000000", "777777777777777777777777", "777777777777777777777777",
+};
+
 TRect Overlap(const TRect& a, const TRect& b)
 {
     return TRect{std::max(a.Left, b.Left), std::max(a.Bottom, b.Bottom), std::min(a.Right, b.Right),
@@ -227,7 +239,8 @@ const TClassInfo& TCoolBar2::ClassInfo()
             .Property("HotColor", &TCoolBar2::GetHotColor, &TCoolBar2::SetHotColor)
             .Property("ShowText", &TCoolBar2::GetShowText, &TCoolBar2::SetShowText)
             .Property("ShowImages", &TCoolBar2::GetShowImages, &TCoolBar2::SetShowImages)
-            .Event("OnDrawSection", &TCoolBar2::OnDrawSection);
+            .Event("OnDrawSection", &TCoolBar2::OnDrawSection)
+            .Palette(CoolBarPalette);
     return info;
 }
 

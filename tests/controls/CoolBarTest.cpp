@@ -103,6 +103,18 @@ TEST(CoolBar, ANewBarAndANewSectionHaveTheirDefaults)
     EXPECT_THROW(bar.GetSections()->GetItem(1), Exception);
 }
 
+TEST(CoolBar, TheClassCarriesAPalettePictureOfItsOwn)
+{
+    const TPaletteBitmap* picture = TCoolBar2::ClassInfo().PaletteBitmap();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_NE(picture, THeaderControl::ClassInfo().PaletteBitmap());
+    for (const char* row : *picture)
+    {
+        ASSERT_EQ(std::string(row).size(), 24u) << row;
+        EXPECT_EQ(std::string(row).find_first_not_of("0123456789ABCDEF"), std::string::npos) << row;
+    }
+}
+
 TEST(CoolBar, SettingsRepaintWhenTheyChangeWhatIsDrawn)
 {
     TBitmap tile(4, 4);
