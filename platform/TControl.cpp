@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QToolTip>
 #include <QWidget>
 
 #include <algorithm>
@@ -402,7 +403,16 @@ void TControl::SetAccessibleName(const std::string& value)
 void TControl::SetHint(const std::string& value)
 {
     FHint = value;
-    Widget()->setToolTip(FShowHint ? ToQString(value) : QString());
+    const QString tip = FShowHint ? ToQString(value) : QString();
+    Widget()->setToolTip(tip);
+    // A hint on show for this control follows it at once.
+    if (QToolTip::isVisible() && Widget()->underMouse())
+    {
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(QCursor::pos(), tip, Widget());
+    }
 }
 
 void TControl::SetShowHint(bool value)

@@ -82,10 +82,12 @@ TTemporaryDirectory::~TTemporaryDirectory()
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEnterEvent>
+#include <QHelpEvent>
 #include <QKeySequence>
 #include <QTest>
 #include <QPointer>
 #include <QTimer>
+#include <QToolTip>
 #include <QWidget>
 #include <QWindow>
 
@@ -241,6 +243,19 @@ void MouseMove(TControl* control, int x, int y)
 void MouseLeaveWindows()
 {
     LeavePointerWindow();
+}
+
+void RestPointer(TControl* control, int x, int y)
+{
+    QWidget* widget = control->Widget();
+    const QPoint point(x, control->GetHeight() - 1 - y);
+    QHelpEvent help(QEvent::ToolTip, point, widget->mapToGlobal(point));
+    QCoreApplication::sendEvent(widget, &help);
+}
+
+std::string ShownHint()
+{
+    return QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string();
 }
 
 void MouseDoubleClick(TControl* control, int x, int y, TMouseButton button)

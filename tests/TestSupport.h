@@ -86,6 +86,10 @@ void MouseRelease(TControl* control, int x, int y, TMouseButton button = TMouseB
 void MouseMove(TControl* control, int x, int y);
 // The pointer leaves the program's windows (a move brings it back in).
 void MouseLeaveWindows();
+// Asks for the control's hint as the pointer resting over it at (x, y) does; the hint on
+// show now, or empty with none.
+void RestPointer(TControl* control, int x, int y);
+std::string ShownHint();
 void MouseDoubleClick(TControl* control, int x, int y, TMouseButton button = TMouseButton::Left);
 // Lets every pending event run.
 void ProcessPendingEvents();

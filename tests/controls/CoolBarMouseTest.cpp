@@ -208,6 +208,23 @@ TEST(CoolBarMouse, TheHotSectionFollowsThePointerWithItsHint)
     EXPECT_EQ(f.Bar->GetHotSection(), nullptr);
 }
 
+TEST(CoolBarMouse, AHintOnShowFollowsTheHotSection)
+{
+    TCoolBarFixture f;
+    f.Bar->SetShowHint(true);
+    f.Section(0)->SetHint("Open a file");
+    f.Section(2)->SetHint("Save it");
+    MouseMove(f.Bar, 30, 25);
+    RestPointer(f.Bar, 30, 25);
+    WaitFor([] { return !ShownHint().empty(); });
+    EXPECT_EQ(ShownHint(), "Open a file");
+    MouseMove(f.Bar, 150, 25);
+    EXPECT_EQ(ShownHint(), "Save it");
+    MouseMove(f.Bar, 250, 25);
+    WaitFor([] { return ShownHint().empty(); });
+    EXPECT_EQ(ShownHint(), "") << "no hot section: no hint";
+}
+
 TEST(CoolBarMouse, ANonFlatBarStaysHotAfterThePointerLeaves)
 {
     TCoolBarFixture f;
