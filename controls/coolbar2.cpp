@@ -250,6 +250,20 @@ void TCoolBar2::SetBackgroundBitmap(TBitmap* value)
         return;
     // An empty bitmap counts as none: it would tile nothing (and divide by its size).
     FBackgroundBitmap = value && !value->Empty() ? value->Copy() : nullptr;
+    FBackgroundTile = nullptr;
+    constexpr int TileSide = 64;
+    if (FBackgroundBitmap &&
+        (FBackgroundBitmap->GetWidth() < TileSide || FBackgroundBitmap->GetHeight() < TileSide))
+    {
+        const int W = FBackgroundBitmap->GetWidth();
+        const int H = FBackgroundBitmap->GetHeight();
+        const int width = W * ((TileSide + W - 1) / W);
+        const int height = H * ((TileSide + H - 1) / H);
+        FBackgroundTile = std::make_unique<TBitmap>(width, height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                FBackgroundTile->SetPixel(x, y, FBackgroundBitmap->GetPixel(x % W, y % H));
+    }
     Invalidate();
 }
 
@@ -618,8 +632,9 @@ void TCoolBar2::DrawBackground(const TRect& rect, int DX, int DY)
         canvas->FillRect(rect, GetColor());
         return;
     }
-    const int W = FBackgroundBitmap->GetWidth();
-    const int H = FBackgroundBitmap->GetHeight();
+    const TBitmap& tile = FBackgroundTile ? *FBackgroundTile : *FBackgroundBitmap;
+    const int W = tile.GetWidth();
+    const int H = tile.GetHeight();
     for (int y = rect.Bottom; y <= rect.Top;)
     {
         const int oy = CoolTileOffset(y, DY, H);
@@ -628,7 +643,7 @@ void TCoolBar2::DrawBackground(const TRect& rect, int DX, int DY)
         {
             const int ox = CoolTileOffset(x, DX, W);
             const int v = std::min(W - ox, rect.Right - x + 1);
-            canvas->CopyBitmap(*FBackgroundBitmap, ox, oy, v, h, x, y, ROP_SRCCOPY);
+            canvas->CopyBitmap(tile, ox, oy, v, h, x, y, ROP_SRCCOPY);
             x += v;
         }
         y += h;

@@ -166,6 +166,9 @@ private:
     bool TakeImage(TCoolSection2* Section, bool Hot, bool Enabled, TBitmap& Bitmap, TBitmap& Mask);
 
     std::unique_ptr<TBitmap> FBackgroundBitmap;
+    // The background repeated to a bigger piece, for fewer copies of a small bitmap (the
+    // pixels tiled are the same); nullptr when the bitmap is big enough itself.
+    std::unique_ptr<TBitmap> FBackgroundTile;
     TCoolSection2* FHotSection = nullptr;
     TImageList* FImages = nullptr;
     bool FFlat = true;
