@@ -351,6 +351,33 @@ TEST(CoolBarBlock, AResourceReadsAndWritesBackByteForByte)
     EXPECT_TRUE(other.GetSections()->GetItem(0)->GetDisabled());
 }
 
+TEST(CoolBarBlock, TheBackgroundBitmapTravelsInTheResource)
+{
+    RegisterForResources();
+    TForm form(nullptr);
+    form.SetName("BarForm");
+    auto* bar = new TCoolBar2(&form);
+    bar->SetName("Bar");
+    TBitmap tile(3, 2);
+    tile.SetPixel(2, 1, 0x123456);
+    bar->SetBackgroundBitmap(&tile);
+    bar->SetFlat(false);
+    bar->SetHotColor(0x00FF00);
+    const std::string written = WriteFormResource(form);
+    EXPECT_NE(written.find("BackgroundBitmap = {"), std::string::npos) << written;
+
+    TForm again(nullptr);
+    ReadFormResourceText(again, written, "BarForm");
+    auto* read = dynamic_cast<TCoolBar2*>(again.FindComponent("Bar"));
+    ASSERT_NE(read, nullptr);
+    ASSERT_NE(read->GetBackgroundBitmap(), nullptr);
+    EXPECT_EQ(read->GetBackgroundBitmap()->GetWidth(), 3);
+    EXPECT_EQ(read->GetBackgroundBitmap()->GetPixel(2, 1), 0x123456u);
+    EXPECT_FALSE(read->GetFlat());
+    EXPECT_EQ(read->GetHotColor(), 0x00FF00u);
+    EXPECT_EQ(written.find("Sections ="), std::string::npos) << "the collection is not a value";
+}
+
 TEST(CoolBarBlock, DamagedBlocksAreRefusedWholeAndChangeNothing)
 {
     RegisterForResources();
