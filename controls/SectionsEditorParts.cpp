@@ -13,63 +13,63 @@
 
 namespace
 {
-template <class T> T* Place(TDialog* dialog, const TEditorPartSpec& spec)
+template <class T> T* Place(TDialog* dialog, const TEditorPartEntry& entry)
 {
     auto* control = new T(dialog);
     control->SetParent(dialog);
-    control->SetWindowPos(spec.Left, spec.Bottom, spec.Width, spec.Height);
+    control->SetWindowPos(entry.Left, entry.Bottom, entry.Width, entry.Height);
     return control;
 }
 
-TBitBtn* PlaceBitBtn(TDialog* dialog, const TEditorPartSpec& spec, TBitBtnKind kind)
+TBitBtn* PlaceBitBtn(TDialog* dialog, const TEditorPartEntry& entry, TBitBtnKind kind)
 {
-    auto* button = Place<TBitBtn>(dialog, spec);
+    auto* button = Place<TBitBtn>(dialog, entry);
     button->SetKind(kind);
-    button->SetCaption(spec.Caption);
-    button->SetHint(spec.Hint);
+    button->SetCaption(entry.Caption);
+    button->SetHint(entry.Hint);
     return button;
 }
 } // namespace
 
-TControl* PlaceEditorPart(TDialog* dialog, const TEditorPartSpec& spec)
+TControl* PlaceEditorPart(TDialog* dialog, const TEditorPartEntry& entry)
 {
-    switch (spec.Kind)
+    switch (entry.Kind)
     {
     case TEditorPart::GroupBox:
     {
-        auto* group = Place<TGroupBox>(dialog, spec);
-        group->SetCaption(spec.Caption);
+        auto* group = Place<TGroupBox>(dialog, entry);
+        group->SetCaption(entry.Caption);
         return group;
     }
     case TEditorPart::ListBox:
-        return Place<TListBox>(dialog, spec);
+        return Place<TListBox>(dialog, entry);
     case TEditorPart::Button:
     {
-        auto* button = Place<TButton>(dialog, spec);
-        button->SetCaption(spec.Caption);
-        button->SetHint(spec.Hint);
+        auto* button = Place<TButton>(dialog, entry);
+        button->SetCaption(entry.Caption);
+        button->SetHint(entry.Hint);
         return button;
     }
     case TEditorPart::Label:
     {
-        auto* label = Place<TLabel>(dialog, spec);
+        auto* label = Place<TLabel>(dialog, entry);
         label->SetAutoSize(false);
-        label->SetCaption(spec.Caption);
+        label->SetCaption(entry.Caption);
         return label;
     }
     case TEditorPart::Edit:
     case TEditorPart::NumberEdit:
     {
-        auto* edit = Place<TEdit>(dialog, spec);
+        auto* edit = Place<TEdit>(dialog, entry);
         edit->SetAutoSize(false);
-        edit->SetNumbersOnly(spec.Kind == TEditorPart::NumberEdit);
+        edit->SetNumbersOnly(entry.Kind == TEditorPart::NumberEdit);
         return edit;
     }
     case TEditorPart::ComboBox:
     {
-        auto* combo = Place<TComboBox>(dialog, spec);
+        auto* combo = Place<TComboBox>(dialog, entry);
         combo->SetStyle(TComboBoxStyle::DropDownList);
-        std::string items = spec.Caption;
+        std::string items = entry.Caption;
         for (size_t start = 0; start <= items.size();)
         {
             const size_t bar = std::min(items.find('|', start), items.size());
@@ -80,25 +80,25 @@ TControl* PlaceEditorPart(TDialog* dialog, const TEditorPartSpec& spec)
     }
     case TEditorPart::CheckBox:
     {
-        auto* check = Place<TCheckBox>(dialog, spec);
-        check->SetCaption(spec.Caption);
+        auto* check = Place<TCheckBox>(dialog, entry);
+        check->SetCaption(entry.Caption);
         return check;
     }
     case TEditorPart::OkButton:
-        return PlaceBitBtn(dialog, spec, TBitBtnKind::OK);
+        return PlaceBitBtn(dialog, entry, TBitBtnKind::OK);
     case TEditorPart::CancelButton:
-        return PlaceBitBtn(dialog, spec, TBitBtnKind::Cancel);
+        return PlaceBitBtn(dialog, entry, TBitBtnKind::Cancel);
     case TEditorPart::HelpButton:
-        return PlaceBitBtn(dialog, spec, TBitBtnKind::Help);
+        return PlaceBitBtn(dialog, entry, TBitBtnKind::Help);
     }
     return nullptr;
 }
 
-std::vector<TControl*> PlaceEditorParts(TDialog* dialog, std::initializer_list<TEditorPartSpec> specs)
+std::vector<TControl*> PlaceEditorParts(TDialog* dialog, std::initializer_list<TEditorPartEntry> entries)
 {
     std::vector<TControl*> controls;
-    for (const TEditorPartSpec& spec : specs)
-        controls.push_back(PlaceEditorPart(dialog, spec));
+    for (const TEditorPartEntry& entry : entries)
+        controls.push_back(PlaceEditorPart(dialog, entry));
     return controls;
 }
 

@@ -34,7 +34,7 @@ enum class TEditorPart
 
 // One control of an editor: left, bottom, width and height from the dialog's lower-left
 // corner; its caption (a combination box's entries, separated by "|"); its hint.
-struct TEditorPartSpec
+struct TEditorPartEntry
 {
     TEditorPart Kind;
     const char* Caption;
@@ -46,9 +46,9 @@ struct TEditorPartSpec
 };
 
 // Creates the control, owned by and parented to the dialog.
-TControl* PlaceEditorPart(TDialog* dialog, const TEditorPartSpec& spec);
+TControl* PlaceEditorPart(TDialog* dialog, const TEditorPartEntry& entry);
 // Each of the table's controls, in order.
-std::vector<TControl*> PlaceEditorParts(TDialog* dialog, std::initializer_list<TEditorPartSpec> specs);
+std::vector<TControl*> PlaceEditorParts(TDialog* dialog, std::initializer_list<TEditorPartEntry> entries);
 
 // A whole number as StrToInt reads it, else the fallback.
 int WholeNumberOr(const std::string& text, int fallback);
