@@ -8,7 +8,7 @@
 // not there yet says so instead of giving a figure.
 //
 // "Idle" is the state in which the event queue holds nothing but the editing control's own
-// timers (its background wrapping and its caret): two rounds of event handling in a row that
+// timers (its caret): two rounds of event handling in a row that
 // delivered nothing else. A keystroke's time runs from the key press to the end of the round
 // that repainted the editing control.
 
@@ -24,11 +24,13 @@
 #include "TDocumentFile.h"
 #include "TEdit.h"
 
-#include <Qsci/qsciscintillabase.h>
+#include "memo/TextStore.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QEvent>
+#include <QEventLoop>
+#include <QTimer>
 #include <QTest>
 #include <QWidget>
 
@@ -651,45 +653,50 @@ void ChangeAllCase(const TCaseArgs& args)
     Result("undo_whole", undone == original ? 1 : 0);
 }
 
-// The editing engine alone, without the program around it: a bare widget with the memo's
-// kind of document (no styles) takes the file in one piece. What the program cannot go
-// below.
-void EngineFloorCase(const TCaseArgs& args)
+// The text store alone, without the program around it: the file in one import, and in the
+// pieces the editor imports. What the program cannot go below.
+void StoreFloorCase(const TCaseArgs& args)
 {
-    using S = QsciScintillaBase;
     const std::string text = ReadFile(args.Directory + "/" + args.File);
-    // Plain; with word wrap switched on and off again before the text comes (as a fresh
-    // memo does); and with wrap on throughout.
-    const char* const variants[] = {"engine_whole", "engine_wrapped_once", "engine_wrap_on"};
-    for (int variant = 0; variant < 3; ++variant)
     {
-        auto* edit = new QsciScintillaBase();
-        edit->resize(800, 600);
-        edit->show();
-        RunUntilIdle(5);
-        const long document = edit->SendScintilla(
-            S::SCI_CREATEDOCUMENT, 0UL, static_cast<long>(S::SC_DOCUMENTOPTION_STYLES_NONE));
-        edit->SendScintilla(S::SCI_SETDOCPOINTER, 0UL, document);
-        edit->SendScintilla(S::SCI_RELEASEDOCUMENT, 0UL, document);
-        edit->SendScintilla(S::SCI_SETCODEPAGE, static_cast<unsigned long>(S::SC_CP_UTF8));
-        if (variant >= 1)
-            edit->SendScintilla(S::SCI_SETWRAPMODE, static_cast<unsigned long>(S::SC_WRAP_WORD));
-        if (variant == 1)
-            edit->SendScintilla(S::SCI_SETWRAPMODE, static_cast<unsigned long>(S::SC_WRAP_NONE));
-        edit->SendScintilla(S::SCI_SETUNDOCOLLECTION, 0UL);
-        edit->SendScintilla(S::SCI_ALLOCATE, static_cast<unsigned long>(text.size() + 65536));
+        TTextStore store;
         const double start = Now();
-        edit->SendScintilla(S::SCI_APPENDTEXT, static_cast<uintptr_t>(text.size()), text.data());
-        const double inserted = Now();
-        Result(variants[variant], inserted - start);
-        if (variant == 0)
-        {
-            const auto idle = RunUntilIdle(30);
-            if (idle)
-                Result("engine_whole_idle", *idle - start);
-        }
-        delete edit;
+        store.Import(0, text.data(), text.size(), TTextFormat::NoTrans);
+        Result("store_whole", Now() - start);
     }
+    {
+        TTextStore store;
+        const double start = Now();
+        store.Reserve(text.size());
+        size_t at = 0;
+        for (size_t p = 0; p < text.size(); p += 65280)
+            at = store.Import(at, text.data() + p, std::min<size_t>(65280, text.size() - p),
+                              TTextFormat::NoTrans);
+        Result("store_pieces", Now() - start);
+    }
+}
+
+// The processor time the editor takes while the user does nothing, caret blinking
+// included: five seconds of waiting in the event loop after the open came to rest.
+void IdleCase(const TCaseArgs& args)
+{
+    OpenDocument(args, false);
+    RunUntilIdle(30);
+    MainForm->Editor->SetFocus();
+    RunUntilIdle(5);
+    auto cpu = []
+    {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+               (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    };
+    constexpr double Seconds = 5;
+    const double before = cpu();
+    QEventLoop loop;
+    QTimer::singleShot(static_cast<int>(Seconds * 1000), &loop, &QEventLoop::quit);
+    loop.exec();
+    Result("idle_cpu", (cpu() - before) / Seconds);
 }
 
 // The steps of a load one by one, as LoadFile takes them, and beside them two other ways of
@@ -721,9 +728,6 @@ void LoadStepsCase(const TCaseArgs& args)
     lap("step_detect");
     MainForm->SetEditorText(data.data(), length);
     lap("step_settext");
-    if (auto* engine = qobject_cast<QsciScintillaBase*>(MainForm->Editor->Widget()))
-        Result("character_index", static_cast<double>(engine->SendScintilla(
-                                      QsciScintillaBase::SCI_GETLINECHARACTERINDEX)));
     MainForm->UpdateCursorPosition();
     lap("step_cursor");
     data = std::string();
@@ -742,26 +746,17 @@ void LoadStepsCase(const TCaseArgs& args)
     // byte.
     const std::string text = ReadFile(path);
     const TMemoFormat format = ImportExportFormat(MainForm->LineEndStyle);
-    // Showing a widget makes the toolkit create its accessibility interface, and the memo's
-    // interface allocates the UTF-16 line index, which every inserted line then updates.
-    // The last two ways release that index first.
     struct TWay
     {
         const char* Name;
         bool Whole;
-        bool WithoutIndex;
     };
-    for (const TWay way : {TWay{"alt_pieces", false, false}, TWay{"alt_pieces_noindex", false, true},
-                           TWay{"alt_whole_noindex", true, true}})
+    for (const TWay way : {TWay{"alt_pieces", false}, TWay{"alt_whole", true}})
     {
         const bool whole = way.Whole;
         MainForm->CreateEditor();
         TCustomMemo* memo = MainForm->Editor;
         RunUntilIdle(5);
-        auto* engine = qobject_cast<QsciScintillaBase*>(memo->Widget());
-        if (way.WithoutIndex && engine)
-            engine->SendScintilla(QsciScintillaBase::SCI_RELEASELINECHARACTERINDEX,
-                                  static_cast<unsigned long>(QsciScintillaBase::SC_LINECHARACTERINDEX_UTF16));
         const double start = Now();
         memo->BeginUpdate();
         memo->SetFormat(format);
@@ -798,8 +793,10 @@ int RunCase(const TCaseArgs& args)
         ;
     else if (args.Kind == "open")
         OpenDocument(args, true);
-    else if (args.Kind == "engine")
-        EngineFloorCase(args);
+    else if (args.Kind == "store")
+        StoreFloorCase(args);
+    else if (args.Kind == "idle")
+        IdleCase(args);
     else if (args.Kind == "loadsteps")
         LoadStepsCase(args);
     else if (args.Kind == "type")
@@ -857,19 +854,12 @@ std::vector<TCase> Cases()
     {
         TCase c{"open", file, wrap, title, {}};
         c.Figures.push_back({"load_call", "LoadFile returns", K::Info});
-        if (wrap)
-        {
-            c.Figures.push_back(
-                {"open_paint", "to first paint", goals ? K::AtMostSeconds : K::Info, 0.6});
-            c.Figures.push_back({"open_idle", "to idle (wrapped)", K::Info});
-        }
-        else
-        {
-            c.Figures.push_back({"open_paint", "to first paint", K::Info});
-            c.Figures.push_back(
-                {"open_idle", "to idle", goals ? K::AtMostSeconds : K::Info, 0.6});
-        }
-        c.Figures.push_back({"rss", "peak RSS", goals ? K::RssFactor : K::Info, 2.5});
+        // Nothing is wrapped beyond what is shown: with wrap on or off the open comes to
+        // rest as soon.
+        c.Figures.push_back({"open_paint", "to first paint", K::Info});
+        c.Figures.push_back({"open_idle", "to idle", goals ? K::AtMostSeconds : K::Info,
+                             file.rfind("utf8", 0) == 0 ? 0.6 : 0.4});
+        c.Figures.push_back({"rss", "peak RSS", goals ? K::RssFactor : K::Info, 2.0});
         cases.push_back(c);
     };
     open("lf-10.txt", false, "open 10 MB LF, wrap off", false);
@@ -888,13 +878,10 @@ std::vector<TCase> Cases()
                           {"step_rest", "title, flags, undo, message", K::Info},
                           {"step_idle", "then to idle", K::Info},
                           {"alt_pieces", "other way: imports cut in O(1)", K::Info},
-                          {"alt_pieces_noindex", "... and no UTF-16 line index", K::Info},
-                          {"alt_whole_noindex", "... one import, no UTF-16 line index", K::Info}}});
-    cases.push_back({"engine", "lf-100.txt", false, "engine alone: 100 MB LF into a bare widget",
-                     {{"engine_whole", "the insertion", K::Info},
-                      {"engine_whole_idle", "to idle", K::Info},
-                      {"engine_wrapped_once", "the insertion, wrap on and off before", K::Info},
-                      {"engine_wrap_on", "the insertion, wrap on", K::Info}}});
+                          {"alt_whole", "... the text in one import", K::Info}}});
+    cases.push_back({"store", "lf-100.txt", false, "text store alone: 100 MB LF",
+                     {{"store_whole", "one import", K::Info},
+                      {"store_pieces", "imports of 64 KB", K::Info}}});
 
     for (bool wrap : {false, true})
     {
@@ -902,20 +889,25 @@ std::vector<TCase> Cases()
                 std::string("open 10 MB single line, wrap ") + (wrap ? "on" : "off"),
                 {}};
         c.Figures.push_back({"load_call", "LoadFile returns", K::Info});
-        c.Figures.push_back({"open_paint", "to first paint", wrap ? K::AtMostSeconds : K::Info,
-                             1.0});
-        c.Figures.push_back({"open_idle", "to idle", wrap ? K::Info : K::AtMostSeconds, 1.0});
+        c.Figures.push_back({"open_paint", "to first paint", K::Info});
+        c.Figures.push_back({"open_idle", "to idle", K::AtMostSeconds, 0.3});
         c.Figures.push_back({"rss", "peak RSS", K::Info});
         cases.push_back(c);
         TCase key{"onelinekey", "oneline-10.txt", wrap,
                   std::string("keystroke in 10 MB single line, wrap ") + (wrap ? "on" : "off"),
-                  {{"place_middle", "cursor to the middle", K::Info},
-                   {"key_middle", "keystroke (median)", K::AtMostSeconds, 0.05}},
-                  true,
-                  // Each of these keys takes seconds: a few tell enough.
-                  5};
+                  {{"place_middle", "cursor to the middle", K::AtMostSeconds, 0.016},
+                   {"key_middle", "keystroke (median)", K::AtMostSeconds, 0.016}},
+                  true};
         cases.push_back(key);
+        cases.push_back({"idle", "oneline-10.txt", wrap,
+                         std::string("at rest after opening 10 MB single line, wrap ") +
+                             (wrap ? "on" : "off"),
+                         {{"idle_cpu", "processor time over 5 idle seconds (share of a core)",
+                           K::AtMostSeconds, 0.01}}});
     }
+    cases.push_back({"idle", "lf-100.txt", true, "at rest after opening 100 MB LF, wrap on",
+                     {{"idle_cpu", "processor time over 5 idle seconds (share of a core)",
+                       K::AtMostSeconds, 0.01}}});
 
     auto typing = [&](const std::string& file, bool wrap, const std::string& title)
     {
@@ -923,11 +915,11 @@ std::vector<TCase> Cases()
         for (const char* where : {"start", "middle", "end"})
             c.Figures.push_back({std::string("key_") + where,
                                  std::string("keystroke at ") + where + " (median)",
-                                 K::AtMostSeconds, 0.016});
+                                 K::AtMostSeconds, 0.005});
         cases.push_back(c);
     };
     typing("lf-100.txt", false, "typing in 100 MB LF, wrap off");
-    typing("lf-100.txt", true, "typing in 100 MB LF, wrap on, while it wraps");
+    typing("lf-100.txt", true, "typing in 100 MB LF, wrap on");
     typing("utf8-100.txt", false, "typing in 100 MB UTF-8, wrap off");
 
     cases.push_back({"save", "crlf-100.txt", false, "save 100 MB CR LF (with fsync)",
@@ -936,22 +928,15 @@ std::vector<TCase> Cases()
                       {"export_call", "of it: GetEditorText alone", K::Info},
                       {"write_fsync", "of it: write + fsync alone", K::Info}}});
     for (bool wrap : {false, true})
-    {
-        // With wrap on the text is rewrapped in the background after the change: what the
-        // user waits for is the first paint.
-        const K onPaint = wrap ? K::AtMostSeconds : K::Info;
-        const K onIdle = wrap ? K::Info : K::AtMostSeconds;
-        const std::string idle = wrap ? "to idle (rewrapped)" : "to idle";
         cases.push_back(
             {"changeall", "changeall-10.txt", wrap,
              std::string("Change All 100,000 in 10 MB, wrap ") + (wrap ? "on" : "off"),
              {{"changeall_call", "Change All: the button press returns", K::Info},
-              {"changeall_paint", "Change All: to first paint", onPaint, 0.3},
-              {"changeall_idle", "Change All: " + idle, onIdle, 0.3},
+              {"changeall_paint", "Change All: to first paint", K::Info},
+              {"changeall_idle", "Change All: to idle", K::AtMostSeconds, 0.2},
               {"undo_call", "Undo: the command returns", K::Info},
-              {"undo_paint", "Undo: to first paint", onPaint, 0.3},
-              {"undo_idle", "Undo: " + idle, onIdle, 0.3}}});
-    }
+              {"undo_paint", "Undo: to first paint", K::Info},
+              {"undo_idle", "Undo: to idle", K::AtMostSeconds, 0.1}}});
     return cases;
 }
 

@@ -22,6 +22,7 @@ public:
     explicit TMemoAccessible(TMemoView* view)
         : QAccessibleWidget(view, QAccessible::EditableText)
     {
+        view->SetToolsListen();
     }
 
     void* interface_cast(QAccessible::InterfaceType type) override
@@ -244,16 +245,21 @@ void InstallMemoAccessibility()
     QAccessible::installFactory(MemoAccessibleFactory);
 }
 
+bool MemoToolsListen(TMemoView* view)
+{
+    return QAccessible::isActive() || view->ToolsListen();
+}
+
 int MemoUtf16Offset(TMemoView* view, long position)
 {
-    if (!QAccessible::isActive())
+    if (!MemoToolsListen(view))
         return -1;
     return static_cast<int>(view->Document().Utf16Of(position));
 }
 
 void NotifyMemoTextChanged(TMemoView* view, int offset, const QString& text, bool inserted)
 {
-    if (!QAccessible::isActive())
+    if (!MemoToolsListen(view))
         return;
     if (inserted)
     {
@@ -269,7 +275,7 @@ void NotifyMemoTextChanged(TMemoView* view, int offset, const QString& text, boo
 
 void NotifyMemoCursorMoved(TMemoView* view)
 {
-    if (!QAccessible::isActive())
+    if (!MemoToolsListen(view))
         return;
     QAccessibleTextCursorEvent event(view, static_cast<int>(view->Document().Utf16Of(view->Caret())));
     QAccessible::updateAccessibility(&event);

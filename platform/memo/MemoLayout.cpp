@@ -253,6 +253,7 @@ std::unique_ptr<TLaidSegment> TMemoLayout::LayOut(int line, long first, long cou
     option.setWrapMode(FWrapWidth > 0 ? QTextOption::WrapAtWordBoundaryOrAnywhere
                                       : QTextOption::NoWrap);
     option.setTabStopDistance(FTabDistance);
+    option.setTextDirection(Qt::LeftToRight);
     laid->Layout.setTextOption(option);
     if (line == PreeditLine() && FPreeditAt >= first &&
         (FPreeditAt < first + count || FPreeditAt == FSource.LineLength(line)))

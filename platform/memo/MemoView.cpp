@@ -312,8 +312,8 @@ void TMemoView::EnsureVisible(long position)
             left = std::max(0, x - room / 3);
         else if (x + 2 > left + room)
             left = x + 2 - room * 2 / 3;
-        if (x + room > FScrollWidth)
-            FScrollWidth = std::max(FScrollWidth, x + 2);
+        // The bar reaches as far as the caret has been, even before the line was measured.
+        FScrollWidth = std::max(FScrollWidth, std::max(x + 2, left + room));
         if (left != FLeft)
         {
             FLeft = left;
@@ -502,57 +502,77 @@ void TMemoView::paintEvent(QPaintEvent* event)
     selected.setForeground(FSelectionText);
     int widest = FScrollWidth;
 
+    // Draws rows first..first+rows-1 of a segment, the first at y, the segment at x.
+    auto drawSegment = [&](int line, int segment, qreal x, int first, int rows, int y)
+    {
+        const long lineStart = FDocument.LineStart(line);
+        const long lineLength = FDocument.LineLength(line);
+        TLaidSegment& laid = FLayout.Segment(line, segment);
+        QList<QTextLayout::FormatRange> ranges;
+        const long from = std::max(selectionStart - lineStart, laid.First);
+        const long to = std::min(selectionEnd - lineStart, laid.First + laid.Count);
+        if (to > from)
+        {
+            QTextLayout::FormatRange range;
+            range.start = laid.Display.UnitOf(from - laid.First);
+            range.length = laid.Display.UnitOf(to - laid.First) - range.start;
+            range.format = selected;
+            ranges.append(range);
+        }
+        // Each row once: drawn twice, the edges of its letters would darken.
+        const QRectF clip = QRectF(area.left(), y, area.width(), rows * height) & QRectF(area);
+        laid.Layout.draw(&painter, QPointF(x, y - first * height), ranges, clip);
+        // A selected line end shows as a small block after the text.
+        const int last = laid.DisplayLines() - 1;
+        if (segment + 1 >= FLayout.SegmentCount(line) && first + rows - 1 >= last &&
+            selectionStart <= lineStart + lineLength && selectionEnd > lineStart + lineLength)
+        {
+            const QTextLine text = laid.Layout.lineAt(last);
+            const qreal end = x + text.cursorToX(text.textStart() + text.textLength());
+            painter.fillRect(QRectF(end, y + (last - first) * height, height / 2.0, height),
+                             FSelectionPaper);
+        }
+    };
+
+    // The rows that the area touches, drawn a segment at a time.
     TRowPos row = FTop;
+    std::optional<TRowPos> groupStart;
+    int groupY = 0;
+    int groupRows = 0;
+    auto flush = [&]
+    {
+        if (groupStart)
+            drawSegment(groupStart->Line, groupStart->Segment, Margin, groupStart->Sub, groupRows,
+                        groupY);
+        groupStart.reset();
+        groupRows = 0;
+    };
     for (int y = 0; y < viewport()->height(); y += height)
     {
         if (y + height > area.top() && y < area.bottom() + 1)
         {
-            const long lineStart = FDocument.LineStart(row.Line);
-            const long lineLength = FDocument.LineLength(row.Line);
-            const QRectF clip(area.left(), y, area.width(), height);
-            auto drawSegment = [&](int segment, qreal x, int sub)
-            {
-                TLaidSegment& laid = FLayout.Segment(row.Line, segment);
-                QList<QTextLayout::FormatRange> ranges;
-                const long from = std::max(selectionStart - lineStart, laid.First);
-                const long to = std::min(selectionEnd - lineStart, laid.First + laid.Count);
-                if (to > from)
-                {
-                    QTextLayout::FormatRange range;
-                    range.start = laid.Display.UnitOf(from - laid.First);
-                    range.length = laid.Display.UnitOf(to - laid.First) - range.start;
-                    range.format = selected;
-                    ranges.append(range);
-                }
-                if (FLayout.PreeditLine() == row.Line && !FPreedit.isEmpty())
-                {
-                    const QTextLayout::FormatRange* none = nullptr;
-                    (void)none;
-                }
-                laid.Layout.draw(&painter, QPointF(x, y - sub * height), ranges, clip);
-                // A selected line end shows as a small block after the text.
-                const bool lastRow = segment + 1 >= FLayout.SegmentCount(row.Line) &&
-                                     sub + 1 >= laid.DisplayLines();
-                if (lastRow && selectionStart <= lineStart + lineLength &&
-                    selectionEnd > lineStart + lineLength)
-                {
-                    const QTextLine text = laid.Layout.lineAt(sub);
-                    const qreal end = x + text.cursorToX(text.textStart() + text.textLength());
-                    painter.fillRect(QRectF(end, y, height / 2.0, height), FSelectionPaper);
-                }
-                return laid.Layout.lineAt(0).cursorToX(laid.Display.Text.size());
-            };
             if (FWordWrap)
-                drawSegment(row.Segment, Margin, row.Sub);
+            {
+                if (groupStart &&
+                    (groupStart->Line != row.Line || groupStart->Segment != row.Segment))
+                    flush();
+                if (!groupStart)
+                {
+                    groupStart = row;
+                    groupY = y;
+                }
+                ++groupRows;
+            }
             else
             {
+                const long lineLength = FDocument.LineLength(row.Line);
                 const int segments = FLayout.SegmentCount(row.Line);
                 qreal x = Margin - FLeft;
                 for (int segment = 0; segment < segments && x < width; ++segment)
                 {
                     const qreal segmentWidth = FLayout.SegmentWidth(row.Line, segment);
                     if (x + segmentWidth >= 0)
-                        drawSegment(segment, x, 0);
+                        drawSegment(row.Line, segment, x, 0, 1, y);
                     x += segmentWidth;
                     if (x >= width && segment + 1 < segments)
                     {
@@ -570,6 +590,7 @@ void TMemoView::paintEvent(QPaintEvent* event)
             break;
         row = FLayout.Step(row, 1);
     }
+    flush();
 
     auto drawCaret = [&](long position, bool insertShape)
     {

@@ -76,6 +76,11 @@ public:
     }
     bool IsReadOnly() const { return ReadOnlyText(); }
 
+    // Set once a tool has asked for the view's accessible interface: from then on the view
+    // tells of its changes and caret moves.
+    void SetToolsListen() { FToolsListen = true; }
+    bool ToolsListen() const { return FToolsListen; }
+
     // The selected bytes.
     std::string SelectedBytes() const;
 
@@ -175,4 +180,5 @@ private:
     long FDropCaret = -1;
     // The input method's text being composed.
     QString FPreedit;
+    bool FToolsListen = false;
 };

@@ -186,10 +186,10 @@ struct TMemoPrivate
         if (byUser && ReadOnly)
             return false;
         TChangeScope scope(*this);
-        if (QAccessible::isActive() && end > start)
+        if (MemoToolsListen(Edit) && end > start)
             ToolChange(start, Document.Bytes(start, end), false);
         Document.Replace(start, end, bytes.data(), bytes.size(), typed);
-        if (QAccessible::isActive() && !bytes.empty())
+        if (MemoToolsListen(Edit) && !bytes.empty())
             ToolChange(start, bytes, true);
         return true;
     }
@@ -412,7 +412,7 @@ void TMemoWidget::PasteFrom(bool selection)
 
 void TMemoWidget::CaretMoved()
 {
-    if (!Memo || !QAccessible::isActive())
+    if (!Memo || !MemoToolsListen(this))
         return;
     // Inside a change the caret is told of after the text.
     if (Memo->FMemo->ChangeDepth > 0)
