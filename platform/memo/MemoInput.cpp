@@ -127,7 +127,8 @@ std::pair<long, long> TMemoView::WordAt(long position)
         if (IsWordCharacter(text[at]))
             return IsWordCharacter(text[i]);
         if (text[at].isSpace())
-            return text[i].isSpace() && text[i] != QLatin1Char('\t') == (text[at] != QLatin1Char('\t'));
+            return text[i].isSpace() &&
+                   (text[i] != QLatin1Char('\t')) == (text[at] != QLatin1Char('\t'));
         return !IsWordCharacter(text[i]) && !text[i].isSpace();
     };
     int start = at;

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -250,6 +251,63 @@ TEST_F(TMemoViewTest, TheInputMethodComposesInPlaceAndItsCommitInserts)
     QInputMethodEvent cancel(QString(), {});
     QApplication::sendEvent(Area(), &cancel);
     EXPECT_EQ(Text(*Memo), "a\xEA\xB0\x80" "b\ncd");
+}
+
+// The first position of every line of ASCII bytes, lines ending at LF, CR LF and a lone CR.
+std::vector<int> LineStarts(const std::string& text)
+{
+    std::vector<int> starts{0};
+    for (size_t i = 0; i < text.size(); ++i)
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')))
+            starts.push_back(static_cast<int>(i + 1));
+    return starts;
+}
+
+TEST_F(TMemoViewTest, LineEndsStayRightWhileCrAndLfMeetAndPart)
+{
+    Memo->SetWordWrap(false);
+    std::string model = "a\rb\nc\r\nd";
+    SetText(*Memo, model);
+    unsigned state = 7;
+    auto next = [&](unsigned range)
+    {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) % range;
+    };
+    const char alphabet[] = {'a', '\r', '\n'};
+    for (int step = 0; step < 300; ++step)
+    {
+        SCOPED_TRACE("step " + std::to_string(step));
+        const int at = static_cast<int>(next(static_cast<unsigned>(model.size()) + 1));
+        if (next(3) == 0 && at < static_cast<int>(model.size()))
+        {
+            Memo->SetSel(at, at + 1);
+            Memo->Insert("");
+            model.erase(static_cast<size_t>(at), 1);
+        }
+        else
+        {
+            const std::string piece(1, alphabet[next(3)]);
+            Memo->SetSel(at, at);
+            Memo->Insert(piece);
+            model.insert(static_cast<size_t>(at), piece);
+        }
+        const std::vector<int> starts = LineStarts(model);
+        ASSERT_EQ(Memo->LineFromChar(static_cast<int>(model.size())),
+                  static_cast<int>(starts.size()) - 1);
+        for (size_t line = 0; line < starts.size(); ++line)
+            ASSERT_EQ(Memo->CharFromLine(static_cast<int>(line)), starts[line]) << line;
+        for (size_t i = 0; i <= model.size(); ++i)
+        {
+            const auto line = std::upper_bound(starts.begin(), starts.end(), static_cast<int>(i)) -
+                              starts.begin() - 1;
+            ASSERT_EQ(Memo->LineFromChar(static_cast<int>(i)), line) << i;
+        }
+    }
+    EXPECT_EQ(Text(*Memo), model);
+    // A line's text holds no part of its line end.
+    Memo->GetLines()->SetText("one\r\ntwo\rthree");
+    EXPECT_EQ(Memo->GetLines()->Strings(0), "one");
 }
 
 // Events that accessibility tools receive, recorded.

@@ -36,6 +36,9 @@ run_case() {
     start_qe
     [ -n "$mode" ] && xdotool key --clearmodifiers "$mode" && sleep 0.3
     xdotool type --delay 80 "$typed"
+    # A syllable being composed is shown, not yet in the text: the next key that is no
+    # letter (Right, at the end of the text) commits it.
+    [ -n "$mode" ] && xdotool key Right
     typed_in() { reader content "$expected" >/dev/null; }
     wait_for typed_in || fail "[$module $mode] typing: $(reader content "$expected")"
     xdotool key alt+e

@@ -72,10 +72,10 @@ wait_for display_known || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
 
 # The large-file question stays away.
-printf '[General]\nWarnLargeFiles=0\n' >"$XDG_CONFIG_HOME/qe.ini"
+printf '[General]\nWarnLargeFiles=False\n' >"$XDG_CONFIG_HOME/qe.ini"
 
 document="$work/oneline.json"
-yes '{"k":12345,"v":"abc"},' | head -c 10485760 | tr -d '\n' >"$document"
+yes '{"k":12345,"v":"abc"},' | tr -d '\n' | head -c 10485760 >"$document"
 cp "$document" "$work/original.json"
 
 QT_QPA_PLATFORM=xcb "$qe" "$document" >"$work/qe.log" 2>&1 &
