@@ -12,6 +12,8 @@ namespace
 {
 // Laid-out segments kept at most; a screen needs a few dozen.
 constexpr size_t KeptSegments = 800;
+// Lines whose display lines are known, at most (beside those laid out).
+constexpr size_t KeptLines = 100000;
 
 char32_t Decode(const unsigned char* s, size_t bytes)
 {
@@ -125,6 +127,9 @@ void TMemoLayout::SetFont(const QFont& font)
     FLineHeight = std::max(1, static_cast<int>(std::ceil(metrics.ascent() + metrics.descent())));
     FAscent = static_cast<int>(std::ceil(metrics.ascent()));
     FTabDistance = std::max<qreal>(1, 8 * metrics.horizontalAdvance(QLatin1Char(' ')));
+    for (int c = 0x20; c < 0x7F; ++c)
+        FAsciiAdvances[c] = metrics.horizontalAdvance(QLatin1Char(static_cast<char>(c)));
+    FAdvances.clear();
     Clear();
 }
 
@@ -275,6 +280,13 @@ std::unique_ptr<TLaidSegment> TMemoLayout::LayOut(int line, long first, long cou
 
 void TMemoLayout::Trim()
 {
+    // Lines that only hold a count go first when there are many.
+    if (FLines.size() > KeptLines)
+        std::erase_if(FLines,
+                      [](const auto& item)
+                      {
+                          return item.second.Segments.size() == 1 && !item.second.Segments[0];
+                      });
     if (FLaidOut < KeptSegments)
         return;
     std::vector<std::uint64_t> stamps;
@@ -315,9 +327,6 @@ TLaidSegment& TMemoLayout::Segment(int line, int segment)
         const long first = segment * SegmentLength;
         auto laid = LayOut(line, first, std::min(SegmentLength, entry->Length - first));
         entry->Counts[static_cast<size_t>(segment)] = laid->DisplayLines();
-        const QTextLine row = laid->Layout.lineAt(0);
-        if (FWrapWidth == 0)
-            entry->Widths[static_cast<size_t>(segment)] = row.cursorToX(row.textLength());
         entry->Segments[static_cast<size_t>(segment)] = std::move(laid);
         ++FLaidOut;
     }
@@ -334,8 +343,12 @@ int TMemoLayout::DisplayLines(int line, int segment)
     if (it == FLines.end() && SegmentCount(line) == 1 && line != PreeditLine())
     {
         // Counted without keeping the layout: a question about far lines lays out many.
-        const long length = FSource.LineLength(line);
-        return LayOut(line, 0, length)->DisplayLines();
+        // The count stays with the line.
+        if (FLines.size() > KeptLines)
+            Trim();
+        TLineEntry& entry = Entry(line);
+        entry.Counts[0] = LayOut(line, 0, entry.Length)->DisplayLines();
+        return entry.Counts[0];
     }
     TLineEntry& entry = Entry(line);
     const int known = entry.Counts[static_cast<size_t>(std::clamp(
@@ -541,18 +554,88 @@ long TMemoLayout::CharacterAt(const TRowPos& row, qreal x)
     return laid.First + character;
 }
 
+qreal TMemoLayout::Advance(char32_t c)
+{
+    const auto it = FAdvances.find(c);
+    if (it != FAdvances.end())
+        return it->second;
+    const QFontMetricsF metrics(FFont);
+    const qreal advance = metrics.horizontalAdvance(QString::fromUcs4(&c, 1));
+    FAdvances.emplace(c, advance);
+    return advance;
+}
+
 qreal TMemoLayout::SegmentWidth(int line, int segment)
 {
     TLineEntry& entry = Entry(line);
-    const qreal known = entry.Widths[static_cast<size_t>(segment)];
-    if (known >= 0)
-        return known;
-    Segment(line, segment);
+    segment = std::clamp(segment, 0, static_cast<int>(entry.Widths.size()) - 1);
+    if (entry.Widths[static_cast<size_t>(segment)] < 0)
+        MeasureSegments(line, segment, segment + 1);
     return Entry(line).Widths[static_cast<size_t>(segment)];
+}
+
+void TMemoLayout::MeasureSegments(int line, int from, int to)
+{
+    TLineEntry& entry = Entry(line);
+    const long first = from * SegmentLength;
+    const long end = std::min(entry.Length, to * SegmentLength);
+    // One read for the whole stretch: many segments cost one conversion of positions.
+    const std::string bytes = FSource.LineBytes(line, first, end - first);
+    const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t n = bytes.size();
+    int segment = from;
+    long left = std::min(SegmentLength, entry.Length - first);
+    qreal x = 0;
+    auto close = [&]
+    {
+        // The text being composed widens its segment.
+        const long start = segment * SegmentLength;
+        if (line == PreeditLine() && FPreeditAt >= start && FPreeditAt <= start + SegmentLength)
+            for (const QChar c : FPreeditText)
+                x += Advance(c.unicode());
+        entry.Widths[static_cast<size_t>(segment)] = x;
+        ++segment;
+        x = 0;
+        left = std::min(SegmentLength, entry.Length - segment * SegmentLength);
+    };
+    for (size_t i = 0; i < n;)
+    {
+        if (s[i] >= 0x20 && s[i] < 0x7F)
+        {
+            x += FAsciiAdvances[s[i]];
+            ++i;
+        }
+        else if (s[i] == '\t')
+        {
+            x = (std::floor(x / FTabDistance + 1e-9) + 1) * FTabDistance;
+            ++i;
+        }
+        else
+        {
+            const size_t width = TextCharacterBytes(s + i, n - i);
+            char32_t c = s[i];
+            if (width > 1)
+                c = Decode(s + i, width);
+            else if (c >= 0x80)
+                c = 0xFFFD;
+            x += Advance(Shown(c));
+            i += width;
+        }
+        if (--left == 0 && segment < to)
+            close();
+    }
+    while (segment < to)
+        close();
 }
 
 qreal TMemoLayout::SegmentX(int line, int segment)
 {
+    TLineEntry& entry = Entry(line);
+    int unknown = 0;
+    while (unknown < segment && entry.Widths[static_cast<size_t>(unknown)] >= 0)
+        ++unknown;
+    if (unknown < segment)
+        MeasureSegments(line, unknown, segment);
     qreal x = 0;
     for (int k = 0; k < segment; ++k)
         x += SegmentWidth(line, k);

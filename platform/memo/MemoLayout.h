@@ -127,7 +127,9 @@ public:
     long CharacterAt(const TRowPos& row, qreal x);
     // The x where a segment of a line starts when nothing wraps.
     qreal SegmentX(int line, int segment);
-    // The width of a segment when nothing wraps.
+    // The width of a segment when nothing wraps, from the font's advances without laying
+    // the segment out: a click far into a long line measures the segments before it, but
+    // lays out only its own.
     qreal SegmentWidth(int line, int segment);
 
 private:
@@ -141,6 +143,9 @@ private:
     TLineEntry& Entry(int line);
     std::unique_ptr<TLaidSegment> LayOut(int line, long first, long count) const;
     void Trim();
+    qreal Advance(char32_t c);
+    // Measures the segments from .. to-1 of a line.
+    void MeasureSegments(int line, int from, int to);
 
     const TLineSource& FSource;
     QFont FFont;
@@ -157,4 +162,7 @@ private:
     long FPreeditAt = 0;
     QString FPreeditText;
     int FPreeditCursor = 0;
+    // Advances of the font: printable ASCII in a table, the rest as met.
+    qreal FAsciiAdvances[128] = {};
+    std::unordered_map<char32_t, qreal> FAdvances;
 };

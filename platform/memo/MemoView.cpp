@@ -161,6 +161,7 @@ TRowPos TMemoView::LastTop()
 
 void TMemoView::UpdateScrollBars()
 {
+    FBarsDirty = false;
     FSettingBars = true;
     const TRowPos last = LastTop();
     if (Before(last, FTop))
@@ -190,6 +191,7 @@ void TMemoView::UpdateScrollBars()
 
 void TMemoView::ScrollToRow(TRowPos top)
 {
+    SyncScrollBars();
     const TRowPos last = LastTop();
     if (Before(last, top))
         top = last;
@@ -293,6 +295,7 @@ QRect TMemoView::CharacterRect(long position)
 
 void TMemoView::EnsureVisible(long position)
 {
+    SyncScrollBars();
     const TRowPos row = RowOfPosition(position);
     if (Before(row, FTop))
         ScrollToRow(row);
@@ -391,8 +394,19 @@ void TMemoView::TextChanged(long start, long removedEnd, long insertedEnd, int l
     else
         FTop.Sub = std::min(FTop.Sub, FLayout.DisplayLines(FTop.Line, FTop.Segment) - 1);
     FDesiredX = -1;
-    UpdateScrollBars();
+    // The bars follow once the changes of a series (a load in pieces) are made.
+    if (!FBarsDirty)
+    {
+        FBarsDirty = true;
+        QMetaObject::invokeMethod(this, [this] { SyncScrollBars(); }, Qt::QueuedConnection);
+    }
     viewport()->update();
+}
+
+void TMemoView::SyncScrollBars()
+{
+    if (FBarsDirty)
+        UpdateScrollBars();
 }
 
 // The caret.

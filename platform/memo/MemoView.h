@@ -127,6 +127,7 @@ private:
     // Scrolling.
     void UpdateGeometry();
     void UpdateScrollBars();
+    void SyncScrollBars();
     void ScrollToRow(TRowPos top);
     TRowPos LastTop();
     int VisibleRows() const;
@@ -162,6 +163,7 @@ private:
     bool FAllowVertical = true;
     bool FOverwrite = false;
     bool FSettingBars = false;
+    bool FBarsDirty = false;
     QColor FText = Qt::black;
     QColor FPaper = Qt::white;
     QColor FSelectionText = Qt::white;
