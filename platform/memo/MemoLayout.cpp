@@ -15,20 +15,6 @@ constexpr size_t KeptSegments = 800;
 // Lines whose display lines are known, at most (beside those laid out).
 constexpr size_t KeptLines = 100000;
 
-char32_t Decode(const unsigned char* s, size_t bytes)
-{
-    switch (bytes)
-    {
-    case 2:
-        return ((s[0] & 0x1Fu) << 6) | (s[1] & 0x3Fu);
-    case 3:
-        return ((s[0] & 0x0Fu) << 12) | ((s[1] & 0x3Fu) << 6) | (s[2] & 0x3Fu);
-    default:
-        return ((s[0] & 0x07u) << 18) | ((s[1] & 0x3Fu) << 12) | ((s[2] & 0x3Fu) << 6) |
-               (s[3] & 0x3Fu);
-    }
-}
-
 // What a character shows as: control characters as their pictures, characters that would
 // break or hide the line as the replacement mark.
 char32_t Shown(char32_t c)
@@ -40,6 +26,14 @@ char32_t Shown(char32_t c)
     if ((c >= 0x80 && c < 0xA0) || c == 0x2028 || c == 0x2029 || (c & 0xFFFE) == 0xFFFE)
         return 0xFFFD;
     return c;
+}
+// The character that the bytes at s show as (n bytes may be read); width: its bytes.
+char32_t ShownAt(const unsigned char* s, size_t n, size_t& width)
+{
+    width = TextCharacterBytes(s, n);
+    if (width > 1)
+        return Shown(TextCodePoint(s, width));
+    return s[0] >= 0x80 ? 0xFFFD : Shown(s[0]);
 }
 } // namespace
 
@@ -69,13 +63,8 @@ TDisplayText MakeDisplayText(const std::string& bytes)
             ++i;
             continue;
         }
-        const size_t width = TextCharacterBytes(s + i, n - i);
-        char32_t c = s[i];
-        if (width > 1)
-            c = Decode(s + i, width);
-        else if (c >= 0x80)
-            c = 0xFFFD;
-        c = Shown(c);
+        size_t width = 1;
+        const char32_t c = ShownAt(s + i, n - i, width);
         if (c >= 0x10000)
         {
             if (!wide)
@@ -612,13 +601,8 @@ void TMemoLayout::MeasureSegments(int line, int from, int to)
         }
         else
         {
-            const size_t width = TextCharacterBytes(s + i, n - i);
-            char32_t c = s[i];
-            if (width > 1)
-                c = Decode(s + i, width);
-            else if (c >= 0x80)
-                c = 0xFFFD;
-            x += Advance(Shown(c));
+            size_t width = 1;
+            x += Advance(ShownAt(s + i, n - i, width));
             i += width;
         }
         if (--left == 0 && segment < to)
