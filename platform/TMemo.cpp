@@ -76,7 +76,7 @@ bool OwnsKey(const QKeyEvent* event)
     case Qt::Key_Backspace:
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        return !shift;
+        return true;
     case Qt::Key_Delete:
     case Qt::Key_Insert:
         return !shift;

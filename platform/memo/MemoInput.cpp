@@ -235,8 +235,9 @@ bool TMemoView::ProcessKey(int key, Qt::KeyboardModifiers modifiers, const QStri
     }
     case Qt::Key_Backspace:
     {
-        if (!plain || shift)
-            return plain;
+        // With Shift as without: a capital typed too many goes the same way.
+        if (!plain)
+            return false;
         if (ReadOnlyText())
             return true;
         if (FAnchor != FCaret)

@@ -9,6 +9,8 @@
 
 #include <QAbstractScrollArea>
 #include <QAccessible>
+#include <QClipboard>
+#include <QKeySequence>
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QScrollBar>
@@ -251,6 +253,41 @@ TEST_F(TMemoViewTest, TheInputMethodComposesInPlaceAndItsCommitInserts)
     QInputMethodEvent cancel(QString(), {});
     QApplication::sendEvent(Area(), &cancel);
     EXPECT_EQ(Text(*Memo), "a\xEA\xB0\x80" "b\ncd");
+}
+
+TEST_F(TMemoViewTest, NoCombinationWithCtrlOrAltChangesTheTextOrTheClipboard)
+{
+    Memo->SetWantTabs(true);
+    std::vector<int> keys = {Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Return, Qt::Key_Enter,
+                             Qt::Key_Tab,       Qt::Key_Insert, Qt::Key_Space,  Qt::Key_Home,
+                             Qt::Key_End,       Qt::Key_Left,   Qt::Key_Up,     Qt::Key_PageDown,
+                             Qt::Key_BracketLeft, Qt::Key_Slash, Qt::Key_Plus,  Qt::Key_Minus,
+                             Qt::Key_0,         Qt::Key_9};
+    for (int letter = Qt::Key_A; letter <= Qt::Key_Z; ++letter)
+        keys.push_back(letter);
+    const Qt::KeyboardModifiers combinations[] = {
+        Qt::ControlModifier, Qt::AltModifier, Qt::ControlModifier | Qt::ShiftModifier,
+        Qt::AltModifier | Qt::ShiftModifier, Qt::ControlModifier | Qt::AltModifier};
+    const std::string text = "one two\nthree four\nfive";
+    SetText(*Memo, text);
+    for (const Qt::KeyboardModifiers modifiers : combinations)
+        for (const int key : keys)
+        {
+            // Ctrl+X, Ctrl+C and Ctrl+V are the clipboard's own.
+            if (modifiers == Qt::ControlModifier &&
+                (key == Qt::Key_X || key == Qt::Key_C || key == Qt::Key_V))
+                continue;
+            SCOPED_TRACE(QKeySequence(static_cast<int>(modifiers) | key).toString().toStdString());
+            Memo->SetSel(4, 11);
+            QApplication::clipboard()->setText(QStringLiteral("clip"));
+            Key(key, modifiers);
+            ASSERT_EQ(Text(*Memo), text);
+            ASSERT_EQ(QApplication::clipboard()->text(), QStringLiteral("clip"));
+        }
+    // Shift alone is no such combination: Shift+Backspace deletes as Backspace does.
+    Memo->SetSel(3, 3);
+    Key(Qt::Key_Backspace, Qt::ShiftModifier);
+    EXPECT_EQ(Text(*Memo), "on two\nthree four\nfive");
 }
 
 // The first position of every line of ASCII bytes, lines ending at LF, CR LF and a lone CR.
