@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -27,6 +28,17 @@ char32_t Shown(char32_t c)
         return 0xFFFD;
     return c;
 }
+// Whether the four bytes at s are printable ASCII.
+bool Printable4(const unsigned char* s)
+{
+    std::uint32_t word;
+    std::memcpy(&word, s, 4);
+    // No byte at or above 0x7F, none below 0x20.
+    const std::uint32_t high = (word | (word + 0x01010101u)) & 0x80808080u;
+    const std::uint32_t low = (word - 0x20202020u) & ~word & 0x80808080u;
+    return high == 0 && low == 0;
+}
+
 // The character that the bytes at s show as (n bytes may be read); width: its bytes.
 char32_t ShownAt(const unsigned char* s, size_t n, size_t& width)
 {
@@ -117,7 +129,10 @@ void TMemoLayout::SetFont(const QFont& font)
     FAscent = static_cast<int>(std::ceil(metrics.ascent()));
     FTabDistance = std::max<qreal>(1, 8 * metrics.horizontalAdvance(QLatin1Char(' ')));
     for (int c = 0x20; c < 0x7F; ++c)
+    {
         FAsciiAdvances[c] = metrics.horizontalAdvance(QLatin1Char(static_cast<char>(c)));
+        FAsciiFixed[c] = static_cast<std::int32_t>(std::lround(FAsciiAdvances[c] * 64));
+    }
     FAdvances.clear();
     Clear();
 }
@@ -591,10 +606,23 @@ void TMemoLayout::MeasureSegments(int line, int from, int to)
     {
         if (s[i] >= 0x20 && s[i] < 0x7F)
         {
-            x += FAsciiAdvances[s[i]];
-            ++i;
+            // A run of printable ASCII, summed in 1/64 pixels: the common case, kept fast.
+            const size_t stop = i + std::min(n - i, static_cast<size_t>(left));
+            std::int64_t sums[4] = {};
+            size_t j = i;
+            for (; j + 4 <= stop && Printable4(s + j); j += 4)
+                for (int k = 0; k < 4; ++k)
+                    sums[k] += FAsciiFixed[s[j + k]];
+            while (j < stop && s[j] >= 0x20 && s[j] < 0x7F)
+                sums[0] += FAsciiFixed[s[j++]];
+            x += static_cast<qreal>(sums[0] + sums[1] + sums[2] + sums[3]) / 64;
+            left -= static_cast<long>(j - i);
+            i = j;
+            if (left == 0 && segment < to)
+                close();
+            continue;
         }
-        else if (s[i] == '\t')
+        if (s[i] == '\t')
         {
             x = (std::floor(x / FTabDistance + 1e-9) + 1) * FTabDistance;
             ++i;

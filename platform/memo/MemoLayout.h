@@ -164,5 +164,6 @@ private:
     int FPreeditCursor = 0;
     // Advances of the font: printable ASCII in a table, the rest as met.
     qreal FAsciiAdvances[128] = {};
+    std::int32_t FAsciiFixed[128] = {};
     std::unordered_map<char32_t, qreal> FAdvances;
 };
