@@ -3,121 +3,32 @@
 #include "TextStore.h"
 
 #include <algorithm>
-#include <cstring>
 
 TMemoDocument::TMemoDocument() : FStore(std::make_unique<TTextStore>())
 {
     FStore->SetChangeListener(
         [this](const TTextChange& change)
         {
-            UpdateLoneCrs(change.Start, change.RemovedBytes, change.InsertedBytes);
             const int oldLines = FLineCount;
-            FLineCount = static_cast<int>(FStore->Lines() + FLoneCrs.size());
-            const size_t end = change.Start + change.InsertedBytes;
+            FLineCount = LineCount();
             const long start = static_cast<long>(FStore->CharacterOfByte(change.Start));
-            const long insertedEnd = static_cast<long>(FStore->CharacterOfByte(end));
+            const long insertedEnd = static_cast<long>(
+                FStore->CharacterOfByte(change.Start + change.InsertedBytes));
             const long length = Length();
             TChange told;
             told.Start = start;
             told.InsertedEnd = insertedEnd;
             told.RemovedEnd = start + (FLength - length) + (insertedEnd - start);
-            // The lines touched, a line more on either side: a CR and an LF on the two sides
-            // of the change may have met or parted.
             told.LineDelta = FLineCount - oldLines;
-            told.Line = static_cast<int>(LineOfOffset(change.Start > 0 ? change.Start - 1 : 0));
-            told.Line = std::max(0, told.Line - 1);
-            const int lastNew = std::min(FLineCount - 1, static_cast<int>(LineOfOffset(end)) + 1);
-            told.LastOldLine = std::clamp(lastNew - told.LineDelta, told.Line, oldLines - 1);
+            // A CR and an LF that met or parted at the change's edges touch the line before.
+            told.Line = std::max(0, static_cast<int>(change.FirstBreakLine) - 1);
+            told.LastOldLine =
+                std::clamp(static_cast<int>(change.FirstBreakLine + change.RemovedBreaks),
+                           told.Line, std::max(told.Line, oldLines - 1));
             FLength = length;
             if (OnChanged)
                 OnChanged(told);
         });
-}
-
-void TMemoDocument::UpdateLoneCrs(size_t start, size_t removed, size_t inserted)
-{
-    // A CR just before the change may have met an LF, or lost one.
-    const size_t from = start > 0 ? start - 1 : 0;
-    auto first = std::lower_bound(FLoneCrs.begin(), FLoneCrs.end(), from);
-    auto last = std::lower_bound(first, FLoneCrs.end(), start + removed);
-    const auto at = FLoneCrs.erase(first, last);
-    for (auto it = at; it != FLoneCrs.end(); ++it)
-        *it = *it - removed + inserted;
-    std::vector<size_t> found;
-    const size_t bytes = FStore->Bytes();
-    const size_t end = std::min(bytes, start + inserted);
-    if (from < end)
-        FStore->ForEachChunk(from, end,
-                             [&, offset = from](const char* data, size_t size) mutable
-                             {
-                                 for (const char* p = data;
-                                      (p = static_cast<const char*>(
-                                           std::memchr(p, '\r', size - (p - data))));
-                                      ++p)
-                                 {
-                                     const size_t cr = offset + static_cast<size_t>(p - data);
-                                     if (cr + 1 >= bytes || FStore->ByteAt(cr + 1) != '\n')
-                                         found.push_back(cr);
-                                 }
-                                 offset += size;
-                                 return true;
-                             });
-    if (!found.empty())
-    {
-        const auto place = std::lower_bound(FLoneCrs.begin(), FLoneCrs.end(), found.front());
-        FLoneCrs.insert(place, found.begin(), found.end());
-    }
-}
-
-size_t TMemoDocument::LoneCrsBefore(size_t byte) const
-{
-    return static_cast<size_t>(std::lower_bound(FLoneCrs.begin(), FLoneCrs.end(), byte) -
-                               FLoneCrs.begin());
-}
-
-size_t TMemoDocument::LineOfOffset(size_t byte) const
-{
-    return FStore->LineOfByte(byte) + LoneCrsBefore(byte);
-}
-
-size_t TMemoDocument::BreakEnd(size_t n) const
-{
-    if (n == 0)
-        return 0;
-    if (FLoneCrs.empty())
-        return FStore->LineStart(n);
-    // The n-th line end is the k-th lone CR or the (n-k)-th LF, whichever comes later, for
-    // the k at which the two lists interleave.
-    const size_t lineEnds = FStore->LineEnds();
-    auto lf = [&](size_t j) { return FStore->LineStart(j) - 1; }; // j from 1
-    size_t low = n > lineEnds ? n - lineEnds : 0;
-    size_t high = std::min(n, FLoneCrs.size());
-    // The smallest k for which the (k+1)-th CR does not come before the (n-k)-th LF.
-    while (low < high)
-    {
-        const size_t k = low + (high - low) / 2;
-        if (FLoneCrs[k] < lf(n - k))
-            low = k + 1;
-        else
-            high = k;
-    }
-    size_t at = 0;
-    if (low > 0)
-        at = FLoneCrs[low - 1];
-    if (n - low > 0)
-        at = std::max(at, lf(n - low));
-    return at + 1;
-}
-
-size_t TMemoDocument::EndOfLine(size_t n) const
-{
-    if (n + 1 >= static_cast<size_t>(FLineCount))
-        return FStore->Bytes();
-    size_t end = BreakEnd(n + 1) - 1;
-    // A CR before the LF is part of the line end.
-    if (FStore->ByteAt(end) == '\n' && end > BreakEnd(n) && FStore->ByteAt(end - 1) == '\r')
-        --end;
-    return end;
 }
 
 TMemoDocument::~TMemoDocument() = default;
@@ -134,26 +45,24 @@ size_t TMemoDocument::ByteLength() const
 
 int TMemoDocument::LineCount() const
 {
-    return FLineCount;
+    return static_cast<int>(FStore->Breaks() + 1);
 }
 
 long TMemoDocument::LineStart(int line) const
 {
-    line = std::clamp(line, 0, FLineCount);
-    if (line >= FLineCount)
-        return Length();
-    return static_cast<long>(FStore->CharacterOfByte(BreakEnd(static_cast<size_t>(line))));
+    return static_cast<long>(
+        FStore->CharacterOfByte(FStore->BreakLineStart(static_cast<size_t>(std::max(0, line)))));
 }
 
 long TMemoDocument::LineEnd(int line) const
 {
-    line = std::clamp(line, 0, FLineCount - 1);
-    return static_cast<long>(FStore->CharacterOfByte(EndOfLine(static_cast<size_t>(line))));
+    return static_cast<long>(
+        FStore->CharacterOfByte(FStore->BreakLineEnd(static_cast<size_t>(std::max(0, line)))));
 }
 
 int TMemoDocument::LineOf(long position) const
 {
-    return static_cast<int>(LineOfOffset(static_cast<size_t>(ByteOf(position))));
+    return static_cast<int>(FStore->BreakLineOfByte(static_cast<size_t>(ByteOf(position))));
 }
 
 long TMemoDocument::ByteOf(long position) const

@@ -1,8 +1,7 @@
 #pragma once
 // The memo's text in characters and lines, for the memo's own sources only: the byte store
 // seen as the view and the memo use it. A line ends at LF, at CR LF and at a lone CR; a
-// position counts characters (an invalid byte is one). The store counts LFs; the lone CRs,
-// rare in any text, are kept here as a sorted list of their offsets.
+// position counts characters (an invalid byte is one).
 
 #include "MemoLayout.h"
 
@@ -12,7 +11,6 @@
 #include <optional>
 #include <string>
 #include <utility>
-#include <vector>
 
 class TTextStore;
 
@@ -89,16 +87,8 @@ public:
     void Reserve(size_t bytes);
 
 private:
-    // Lines at the byte level: LineCount lines, line n from BreakEnd(n) to EndOfLine(n).
-    size_t BreakEnd(size_t n) const;
-    size_t EndOfLine(size_t n) const;
-    size_t LineOfOffset(size_t byte) const;
-    size_t LoneCrsBefore(size_t byte) const;
-    // Brings the list of lone CRs up to date after a change.
-    void UpdateLoneCrs(size_t start, size_t removed, size_t inserted);
-
     std::unique_ptr<TTextStore> FStore;
-    std::vector<size_t> FLoneCrs;
+    // The line count as the last change left it.
     int FLineCount = 1;
     // The length in characters as the last change left it.
     long FLength = 0;
