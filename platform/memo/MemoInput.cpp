@@ -151,10 +151,7 @@ long TMemoView::DisplayMove(long position, long rows)
     if (moved == 0)
         return rows < 0 ? FDocument.LineStart(row.Line) + FLayout.RowStart(row)
                         : FDocument.LineStart(row.Line) + FLayout.RowEnd(row);
-    qreal x = FDesiredX;
-    if (!FWordWrap)
-        return PositionAtRow(target, x);
-    return PositionAtRow(target, x);
+    return PositionAtRow(target, FDesiredX);
 }
 
 void TMemoView::MoveTo(long position, bool extend, bool keepDesiredX)

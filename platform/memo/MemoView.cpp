@@ -629,8 +629,3 @@ void TMemoView::paintEvent(QPaintEvent* event)
         QMetaObject::invokeMethod(this, [this] { UpdateScrollBars(); }, Qt::QueuedConnection);
     }
 }
-
-bool TMemoView::viewportEvent(QEvent* event)
-{
-    return QAbstractScrollArea::viewportEvent(event);
-}
