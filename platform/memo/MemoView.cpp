@@ -92,6 +92,8 @@ void TMemoView::SetWordWrap(bool value)
         return;
     FWordWrap = value;
     FTop = {FTop.Line, 0, 0};
+    FSegmentsOf.clear();
+    FUnitsBefore.clear();
     FLeft = 0;
     UpdateGeometry();
 }
@@ -128,12 +130,8 @@ int TMemoView::VisibleRows() const
     return std::max(1, viewport()->height() / FLayout.LineHeight());
 }
 
-void TMemoView::UpdateGeometry()
+void TMemoView::PrepareLayout()
 {
-    static bool busy = false;
-    if (busy)
-        return;
-    busy = true;
     // A widget not shown yet has not been told its size: tell it now, so that display lines
     // asked for while a form is set up are those it will show.
     if (testAttribute(Qt::WA_PendingResizeEvent))
@@ -142,10 +140,23 @@ void TMemoView::UpdateGeometry()
         QApplication::sendEvent(this, &resize);
         setAttribute(Qt::WA_PendingResizeEvent, false);
     }
+    FLayout.SetWrapWidth(FWordWrap ? std::max(1, viewport()->width() - 2 * Margin) : 0);
+}
+
+void TMemoView::UpdateGeometry()
+{
+    static bool busy = false;
+    if (busy)
+        return;
+    busy = true;
+    PrepareLayout();
     setHorizontalScrollBarPolicy(FAllowHorizontal && !FWordWrap ? Qt::ScrollBarAsNeeded
                                                                 : Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(FAllowVertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    // The policies may have changed the viewport's width.
     FLayout.SetWrapWidth(FWordWrap ? std::max(1, viewport()->width() - 2 * Margin) : 0);
+    if (static_cast<int>(FSegmentsOf.size()) != FDocument.LineCount())
+        RecountBarUnits(-1, 0, 0);
     UpdateScrollBars();
     busy = false;
     viewport()->update();
@@ -159,6 +170,56 @@ TRowPos TMemoView::LastTop()
     return FLayout.Step(last, -(VisibleRows() - 1));
 }
 
+// The vertical bar counts document lines; with wrap on, while the text has few lines, a long
+// line counts its segments, so that a long line has a bar to drag through as well.
+
+void TMemoView::RecountBarUnits(int line, int lastOldLine, int lineDelta)
+{
+    const int lines = FDocument.LineCount();
+    if (!FWordWrap || lines > BarUnitLines)
+    {
+        FSegmentsOf.clear();
+        FUnitsBefore.clear();
+        return;
+    }
+    const int oldLines = lines - lineDelta;
+    if (static_cast<int>(FSegmentsOf.size()) != oldLines || line < 0 || line > oldLines)
+    {
+        FSegmentsOf.resize(static_cast<size_t>(lines));
+        for (int l = 0; l < lines; ++l)
+            FSegmentsOf[static_cast<size_t>(l)] = FLayout.SegmentCount(l);
+    }
+    else
+    {
+        const auto first = FSegmentsOf.begin() + line;
+        FSegmentsOf.erase(first, FSegmentsOf.begin() + std::min(lastOldLine + 1, oldLines));
+        std::vector<int> renewed;
+        for (int l = line; l <= lastOldLine + lineDelta && l < lines; ++l)
+            renewed.push_back(FLayout.SegmentCount(l));
+        FSegmentsOf.insert(FSegmentsOf.begin() + line, renewed.begin(), renewed.end());
+    }
+    FUnitsBefore.assign(1, 0);
+    FUnitsBefore.reserve(FSegmentsOf.size() + 1);
+    for (const int segments : FSegmentsOf)
+        FUnitsBefore.push_back(FUnitsBefore.back() + segments);
+}
+
+int TMemoView::BarValue(const TRowPos& row) const
+{
+    if (FUnitsBefore.empty() || static_cast<size_t>(row.Line) >= FSegmentsOf.size())
+        return row.Line;
+    return FUnitsBefore[static_cast<size_t>(row.Line)] + row.Segment;
+}
+
+TRowPos TMemoView::RowOfBar(int value) const
+{
+    if (FUnitsBefore.empty())
+        return {value, 0, 0};
+    const auto after = std::upper_bound(FUnitsBefore.begin(), FUnitsBefore.end() - 1, value);
+    const int line = static_cast<int>(after - FUnitsBefore.begin()) - 1;
+    return {line, value - FUnitsBefore[static_cast<size_t>(line)], 0};
+}
+
 void TMemoView::UpdateScrollBars()
 {
     FBarsDirty = false;
@@ -167,10 +228,10 @@ void TMemoView::UpdateScrollBars()
     if (Before(last, FTop))
         FTop = last;
     QScrollBar* vertical = verticalScrollBar();
-    vertical->setRange(0, last.Line);
+    vertical->setRange(0, BarValue(last));
     vertical->setPageStep(VisibleRows());
     vertical->setSingleStep(1);
-    vertical->setValue(FTop.Line);
+    vertical->setValue(BarValue(FTop));
     QScrollBar* horizontal = horizontalScrollBar();
     if (FWordWrap)
     {
@@ -199,7 +260,7 @@ void TMemoView::ScrollToRow(TRowPos top)
         return;
     FTop = top;
     FSettingBars = true;
-    verticalScrollBar()->setValue(FTop.Line);
+    verticalScrollBar()->setValue(BarValue(FTop));
     FSettingBars = false;
     viewport()->update();
 }
@@ -208,10 +269,10 @@ void TMemoView::scrollContentsBy(int, int)
 {
     if (FSettingBars)
         return;
-    const int line = verticalScrollBar()->value();
-    if (line != FTop.Line)
+    const int value = verticalScrollBar()->value();
+    if (value != BarValue(FTop))
     {
-        FTop = {line, 0, 0};
+        FTop = RowOfBar(value);
         const TRowPos last = LastTop();
         if (Before(last, FTop))
             FTop = last;
@@ -335,7 +396,7 @@ long TMemoView::DisplayLineOf(long position)
     const int line = FDocument.LineOf(position);
     if (!FWordWrap)
         return line;
-    UpdateGeometry();
+    PrepareLayout();
     return FLayout.DisplayLinesBefore(line) +
            FLayout.DisplayLineInLine(line, position - FDocument.LineStart(line));
 }
@@ -348,7 +409,7 @@ long TMemoView::PositionOfDisplayLine(long displayLine)
     if (!FWordWrap)
         return displayLine >= lines ? FDocument.Length()
                                     : FDocument.LineStart(static_cast<int>(displayLine));
-    UpdateGeometry();
+    PrepareLayout();
     // The document line that holds it: display lines before each line are counted as far as
     // needed and kept.
     int low = 0;
@@ -394,6 +455,7 @@ void TMemoView::TextChanged(long start, long removedEnd, long insertedEnd, int l
     else
         FTop.Sub = std::min(FTop.Sub, FLayout.DisplayLines(FTop.Line, FTop.Segment) - 1);
     FDesiredX = -1;
+    RecountBarUnits(line, lastOldLine, lineDelta);
     // The bars follow once the changes of a series (a load in pieces) are made.
     if (!FBarsDirty)
     {

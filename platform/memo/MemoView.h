@@ -18,6 +18,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 class QMimeData;
 
@@ -125,8 +126,13 @@ protected:
 private:
     // Scrolling.
     void UpdateGeometry();
+    // The size and the wrap width the text is laid out at, without touching the bars.
+    void PrepareLayout();
     void UpdateScrollBars();
     void SyncScrollBars();
+    void RecountBarUnits(int line, int lastOldLine, int lineDelta);
+    int BarValue(const TRowPos& row) const;
+    TRowPos RowOfBar(int value) const;
     void ScrollToRow(TRowPos top);
     TRowPos LastTop();
     int VisibleRows() const;
@@ -162,6 +168,10 @@ private:
     bool FAllowVertical = true;
     bool FOverwrite = false;
     bool FSettingBars = false;
+    // Up to this many lines, the bar counts the segments of each line.
+    static constexpr int BarUnitLines = 20000;
+    std::vector<int> FSegmentsOf;
+    std::vector<int> FUnitsBefore;
     bool FBarsDirty = false;
     QColor FText = Qt::black;
     QColor FPaper = Qt::white;

@@ -195,6 +195,26 @@ TEST_F(TMemoViewTest, AWrappedDocumentScrollsToItsEndAndBack)
     EXPECT_EQ(Memo->QuerySel(MLFQS_CURSORSEL), 0) << "the wheel leaves the caret";
 }
 
+TEST_F(TMemoViewTest, ALongWrappedLineHasABarToDragThrough)
+{
+    const std::string line = LongLine(20000); // 160,000 characters: 40 segments of 4096
+    SetText(*Memo, line);
+    Application->ProcessMessages();
+    QScrollBar* bar = Area()->verticalScrollBar();
+    ASSERT_GE(bar->maximum(), 30) << "the bar counts the line's segments";
+    bar->setValue(20);
+    QTest::mouseClick(Viewport(), Qt::LeftButton, {}, QPoint(10, Memo->FontHeight() / 2));
+    const int caret = Memo->QuerySel(MLFQS_CURSORSEL);
+    EXPECT_GE(caret, 20 * 4096);
+    EXPECT_LT(caret, 21 * 4096);
+    EXPECT_EQ(bar->value(), 20) << "the click did not move the view";
+    Key(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_TRUE(CaretShown());
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(bar->value(), 0);
+}
+
 TEST_F(TMemoViewTest, TheMouseSelectsByClickShiftClickDragAndDoubleClick)
 {
     Memo->SetWordWrap(false);
