@@ -376,6 +376,13 @@ TFileError Other(int code)
     return error;
 }
 
+TFileError NoLongerAtItsName()
+{
+    TFileError error = Other(ESTALE);
+    error.Text = "Was moved, replaced or removed while it was being saved";
+    return error;
+}
+
 // A document is a regular file; anything else is refused with what it is.
 TFileError NotRegular(mode_t mode)
 {
@@ -593,13 +600,15 @@ TFileError TDocumentWriter::Replace(const std::string& bytes)
         return Other(errno);
     if (!S_ISREG(old.st_mode))
         return ReplaceInPlace(bytes, false);
-    if (old.st_nlink > 1)
-        return ReplaceInPlace(bytes, true);
 
     // The file we hold, by its real name: a symbolic link's target is replaced, not the link.
     const std::string path = ResolvedName(FFileName);
     struct stat atPath;
+    // Moved, replaced or removed since it was opened: the text written now would not be
+    // under the name, yet the save would look done.
     if (path.empty() || stat(path.c_str(), &atPath) != 0 || !SameFile(atPath, old))
+        return NoLongerAtItsName();
+    if (old.st_nlink > 1)
         return ReplaceInPlace(bytes, true);
 
     std::string name = NamePart(path);

@@ -90,7 +90,8 @@ private:
 // whole, or a damaged file beside a whole copy. A file that is not a regular one (a
 // device) takes the bytes as they come. A failed Replace on the rename path leaves the old
 // file byte for byte as it was; a file that Open created is removed again when no Replace
-// succeeded.
+// succeeded. A regular file that is no longer at its name when Replace runs (moved, replaced
+// or removed by someone else since Open) is not written: Replace fails (Other).
 class TDocumentWriter
 {
 public:

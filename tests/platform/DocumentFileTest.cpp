@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <set>
 #include <csignal>
 #include <fcntl.h>
 #include <string>
@@ -247,6 +249,54 @@ TEST(TDocumentWriter, AFileSizeLimitFailsTheWriteWithoutEndingTheProgram)
                                 });
     EXPECT_EQ(code, 0);
     EXPECT_EQ(ReadFileBytes(name), "old");
+}
+
+TEST(TDocumentWriter, AFileMovedReplacedOrRemovedAfterTheOpenIsNotReportedSaved)
+{
+    // What another program does to the file between the save's open and its write.
+    struct TCase
+    {
+        const char* What;
+        bool SecondLink;
+        void (*Act)(const TTemporaryDirectory&);
+        std::set<std::string> Left;
+    };
+    const auto removed = [](const TTemporaryDirectory& d) { unlink(d.File("doc.txt").c_str()); };
+    const auto replaced = [](const TTemporaryDirectory& d)
+    {
+        WriteFileBytes(d.File("theirs"), "theirs");
+        rename(d.File("theirs").c_str(), d.File("doc.txt").c_str());
+    };
+    const auto moved = [](const TTemporaryDirectory& d)
+    { rename(d.File("doc.txt").c_str(), d.File("moved.txt").c_str()); };
+    for (const TCase& c : {TCase{"removed", false, removed, {}},
+                           TCase{"replaced", false, replaced, {"doc.txt"}},
+                           TCase{"moved", false, moved, {"moved.txt"}},
+                           TCase{"removed, second link", true, removed, {"link.txt"}},
+                           TCase{"replaced, second link", true, replaced, {"doc.txt", "link.txt"}},
+                           TCase{"moved, second link", true, moved, {"moved.txt", "link.txt"}}})
+    {
+        TTemporaryDirectory directory;
+        const std::string name = directory.File("doc.txt");
+        WriteFileBytes(name, "old");
+        if (c.SecondLink)
+        {
+            ASSERT_EQ(link(name.c_str(), directory.File("link.txt").c_str()), 0);
+        }
+        TDocumentWriter writer;
+        ASSERT_FALSE(writer.Open(name).Failed()) << c.What;
+        c.Act(directory);
+        const TFileError error = writer.Replace("new text");
+        writer.Close();
+        EXPECT_EQ(error.Kind, TFileErrorKind::Other) << c.What;
+        std::set<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(directory.Path()))
+        {
+            left.insert(entry.path().filename());
+            EXPECT_NE(ReadFileBytes(entry.path()), "new text") << c.What << ": " << entry.path();
+        }
+        EXPECT_EQ(left, c.Left) << c.What << ": nothing else is made or removed";
+    }
 }
 
 TEST(PathExists, SeesFilesAndDirectoriesButNotDanglingLinks)
