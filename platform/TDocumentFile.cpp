@@ -648,6 +648,13 @@ TFileError TDocumentWriter::Replace(const std::string& bytes)
         code = fresh.Finish();
     if (code == 0 && rename(fresh.Name().c_str(), path.c_str()) != 0)
         code = errno;
+    if (code == EBUSY)
+    {
+        // A file mounted over its name (a bind mount) cannot be renamed over; the old
+        // file is still untouched, so it is written in place.
+        fresh.Discard();
+        return ReplaceInPlace(bytes, true);
+    }
     if (code != 0)
         return TFileError::FromErrno(code);
     fresh.Keep();

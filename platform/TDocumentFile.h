@@ -83,7 +83,8 @@ private:
 // the old one, which keeps its permission bits, owner and group; a symbolic link is
 // followed and its target replaced. Where a rename cannot keep the file what it was
 // (several hard links, an owner or group the user may not give the new file, a directory
-// the user cannot create a file in), the file is rewritten in place: the whole new text
+// the user cannot create a file in, a file mounted over its name), the file is rewritten in
+// place: the whole new text
 // goes first to a flushed copy named after the file with ".qe-new-copy" (beside it, or in
 // the user's cache directory under "qe/"), which is removed once the file itself holds the
 // new text and is flushed. So a failure or a crash leaves the old file whole, the new file

@@ -13,7 +13,9 @@
 #include <csignal>
 #include <fcntl.h>
 #include <string>
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -297,6 +299,43 @@ TEST(TDocumentWriter, AFileMovedReplacedOrRemovedAfterTheOpenIsNotReportedSaved)
         }
         EXPECT_EQ(left, c.Left) << c.What << ": nothing else is made or removed";
     }
+}
+
+TEST(TDocumentWriter, AFileMountedOverItsNameIsWrittenInPlace)
+{
+    TTemporaryDirectory directory;
+    const std::string name = directory.File("mounted.txt");
+    const std::string source = directory.File("source.txt");
+    WriteFileBytes(name, "under the mount");
+    WriteFileBytes(source, "old");
+    // The mount lives in the child's own mount namespace and goes with it.
+    const int code = RunInChild(TChildUser::Same,
+                                [&]
+                                {
+                                    alarm(60);
+                                    if (unshare(CLONE_NEWNS) != 0 ||
+                                        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE,
+                                              nullptr) != 0 ||
+                                        mount(source.c_str(), name.c_str(), nullptr, MS_BIND,
+                                              nullptr) != 0)
+                                        return 77;
+                                    TDocumentWriter writer;
+                                    if (writer.Open(name).Failed())
+                                        return 2;
+                                    if (writer.Replace("new text").Failed())
+                                        return 3;
+                                    writer.Close();
+                                    return ReadFileBytes(name) == "new text" ? 0 : 4;
+                                });
+    if (code == 77)
+        GTEST_SKIP() << "no mount namespace with bind mounts for this user";
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(ReadFileBytes(source), "new text") << "the mounted file took the text";
+    EXPECT_EQ(ReadFileBytes(name), "under the mount") << "the file under the mount is left alone";
+    std::set<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(directory.Path()))
+        left.insert(entry.path().filename());
+    EXPECT_EQ(left, (std::set<std::string>{"mounted.txt", "source.txt"})) << "no copy left";
 }
 
 TEST(PathExists, SeesFilesAndDirectoriesButNotDanglingLinks)
