@@ -286,27 +286,28 @@ int WriteNamedCopy(const std::string& path, const std::string& bytes, TNewFile& 
     return code;
 }
 
-// A file-size limit must end the write with EFBIG, not end the program with the text
-// unsaved.
-class TFileSizeSignalIgnored
+// A file-size limit (SIGXFSZ), or a pipe whose reader has gone (SIGPIPE), must end the write
+// with an error, not end the program with the text unsaved.
+class TSignalIgnored
 {
 public:
-    TFileSizeSignalIgnored()
+    explicit TSignalIgnored(int signal) : FSignal(signal)
     {
         struct sigaction ignore = {};
         ignore.sa_handler = SIG_IGN;
         sigemptyset(&ignore.sa_mask);
-        FRestore = sigaction(SIGXFSZ, &ignore, &FPrevious) == 0;
+        FRestore = sigaction(FSignal, &ignore, &FPrevious) == 0;
     }
-    ~TFileSizeSignalIgnored()
+    ~TSignalIgnored()
     {
         if (FRestore)
-            sigaction(SIGXFSZ, &FPrevious, nullptr);
+            sigaction(FSignal, &FPrevious, nullptr);
     }
-    TFileSizeSignalIgnored(const TFileSizeSignalIgnored&) = delete;
-    TFileSizeSignalIgnored& operator=(const TFileSizeSignalIgnored&) = delete;
+    TSignalIgnored(const TSignalIgnored&) = delete;
+    TSignalIgnored& operator=(const TSignalIgnored&) = delete;
 
 private:
+    int FSignal;
     struct sigaction FPrevious = {};
     bool FRestore = false;
 };
@@ -593,7 +594,8 @@ TFileError TDocumentWriter::Replace(const std::string& bytes)
 {
     if (FHandle < 0)
         return Other(EBADF);
-    TFileSizeSignalIgnored fileSizeSignal;
+    TSignalIgnored fileSizeSignal(SIGXFSZ);
+    TSignalIgnored brokenPipeSignal(SIGPIPE);
 
     struct stat old;
     if (fstat(FHandle, &old) != 0)

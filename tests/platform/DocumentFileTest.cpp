@@ -338,6 +338,33 @@ TEST(TDocumentWriter, AFileMountedOverItsNameIsWrittenInPlace)
     EXPECT_EQ(left, (std::set<std::string>{"mounted.txt", "source.txt"})) << "no copy left";
 }
 
+TEST(TDocumentWriter, APipeWhoseReaderGoesFailsTheWriteWithoutEndingTheProgram)
+{
+    TTemporaryDirectory directory;
+    const std::string name = directory.File("pipe");
+    ASSERT_EQ(mkfifo(name.c_str(), 0600), 0);
+    const int code = RunInChild(TChildUser::Same,
+                                [&]
+                                {
+                                    alarm(60);
+                                    // A reader that is there at the open and gone at the write.
+                                    const int reader = open(name.c_str(), O_RDONLY | O_NONBLOCK);
+                                    if (reader < 0)
+                                        return 2;
+                                    TDocumentWriter writer;
+                                    if (writer.Open(name).Failed())
+                                        return 3;
+                                    close(reader);
+                                    const TFileError error = writer.Replace("nobody reads this");
+                                    if (error.Code != EPIPE)
+                                        return 4;
+                                    struct sigaction now = {};
+                                    sigaction(SIGPIPE, nullptr, &now);
+                                    return now.sa_handler == SIG_DFL ? 0 : 5;
+                                });
+    EXPECT_EQ(code, 0) << "128 + " << SIGPIPE << " is the program ended by the signal";
+}
+
 TEST(PathExists, SeesFilesAndDirectoriesButNotDanglingLinks)
 {
     TTemporaryDirectory directory;
