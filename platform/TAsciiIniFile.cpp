@@ -264,7 +264,14 @@ std::string TAsciiIniFile::FileText() const
         if (!section.Name.empty() || i > 0)
             text += "[" + ForOneLine(section.Name) + "]\r\n\r\n";
         for (const TEntry& entry : section.Entries)
-            text += ForOneLine(entry.Key) + "=" + ForOneLine(entry.Value) + "\r\n";
+        {
+            // A key that begins like a header or a comment (read from a line that began
+            // with a blank) would turn its line into one; reading drops the blank again.
+            const char first = entry.Key.empty() ? '\0' : entry.Key[0];
+            const bool blank = first == '[' || first == '#' || first == '%' || first == ';';
+            text +=
+                (blank ? " " : "") + ForOneLine(entry.Key) + "=" + ForOneLine(entry.Value) + "\r\n";
+        }
         text += "\r\n";
     }
     return text;

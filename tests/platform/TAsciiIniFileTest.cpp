@@ -459,7 +459,29 @@ INSTANTIATE_TEST_SUITE_P(
                    "[S]\r\n\r\nk=1\r\n\r\n[]\r\n\r\ne=2\r\n\r\n"},
         LayoutCase{"LineEndsAndCtrlZInsideTextsAreWrittenAsBlanks", "",
                    [](TAsciiIniFile& ini) { ini.WriteString("S\n", "k\r", "a\r\nb\x1A"); },
-                   "[S ]\r\n\r\nk =a  b \r\n\r\n"}));
+                   "[S ]\r\n\r\nk =a  b \r\n\r\n"},
+        LayoutCase{"KeysThatWouldReadAsAHeaderOrACommentGoOutAfterABlank",
+                   "[S]\n [x]=1\n #a=2\n %b\n ;c=3\nk=v\n",
+                   [](TAsciiIniFile& ini) { ini.WriteString("S", "k", "v"); },
+                   "[S]\r\n\r\n [x]=1\r\n #a=2\r\n %b=\r\n ;c=3\r\nk=v\r\n\r\n"}));
+
+TEST(TAsciiIniFile, AKeyLikeAHeaderReadsBackAsAKeyAndKeepsTheEntriesAfterItInTheirSection)
+{
+    TTemporaryDirectory dir;
+    const std::string file = dir.File("t.ini");
+    WriteFileBytes(file, "[General]\n [x]=1\n #note=2\nWordWrap=False\n");
+    {
+        TAsciiIniFile ini(file);
+        ini.WriteString("General", "FindText", "abc");
+        ini.UpdateFile();
+    }
+    const TAsciiIniFile again(file);
+    EXPECT_EQ(SectionNames(again), (std::vector<std::string>{"General"}));
+    EXPECT_EQ(Keys(again, "General"),
+              (std::vector<std::string>{"[x]", "#note", "WordWrap", "FindText"}));
+    EXPECT_EQ(again.ReadString("General", "WordWrap", Absent), "False");
+    EXPECT_EQ(again.ReadString("General", "[x]", Absent), "1");
+}
 
 TEST(TAsciiIniFile, SavedFileReadsBackToTheSameSectionsAndEntries)
 {
