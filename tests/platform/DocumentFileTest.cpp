@@ -8,12 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <filesystem>
-#include <set>
 #include <csignal>
 #include <fcntl.h>
-#include <string>
+#include <filesystem>
 #include <sched.h>
+#include <set>
+#include <string>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
