@@ -7,6 +7,7 @@
 #include "TEdit.h"
 #include "TForm.h"
 #include "TLabel.h"
+#include "TLifetimeWatch.h"
 #include "TScreen.h"
 #include "TTabSet.h"
 #include "TNoteBook.h"
@@ -19,7 +20,9 @@
 
 namespace
 {
-std::vector<const TForm*>* ScaledForms = nullptr;
+std::vector<const TComponent*>* ScaledForms = nullptr;
+// Forgets a scaled form when it is destroyed, so that a new form at its address is scaled.
+TLifetimeWatch* ScaledFormsWatch = nullptr;
 int LinkPointerIndex = 0;
 
 // A hand with a pointing index finger; the finger tip is the hot spot.
@@ -80,6 +83,8 @@ int Round(double value)
 
 void FormUtilityExitProc()
 {
+    delete ScaledFormsWatch;
+    ScaledFormsWatch = nullptr;
     delete ScaledForms;
     ScaledForms = nullptr;
 }
@@ -180,9 +185,17 @@ double DampScaleFactor(double X)
 void ScaleFormToFont(TForm* Form, int DesignWidth, int DesignHeight)
 {
     if (!ScaledForms)
-        ScaledForms = new std::vector<const TForm*>();
+        ScaledForms = new std::vector<const TComponent*>();
     if (std::find(ScaledForms->begin(), ScaledForms->end(), Form) != ScaledForms->end())
         return;
+    if (!ScaledFormsWatch)
+        ScaledFormsWatch = new TLifetimeWatch(
+            [](const TComponent* form)
+            {
+                if (ScaledForms)
+                    std::erase(*ScaledForms, form);
+            });
+    ScaledFormsWatch->Watch(Form);
     ScaledForms->push_back(Form);
 
     TCanvas canvas(1, 1);
@@ -261,7 +274,7 @@ void KIPFormUtilityInitialization()
 {
     AddExitProc(FormUtilityExitProc);
     if (!ScaledForms)
-        ScaledForms = new std::vector<const TForm*>();
+        ScaledForms = new std::vector<const TComponent*>();
     // The hot spot is the finger tip: x 4, y 30 from the lower-left corner.
     LinkPointerIndex = Screen->AddCursor(LinkPointerImage, 4, 30);
 }

@@ -8,12 +8,14 @@
 #include "KIPTraceUtility.h"
 #include "KIPUtility.h"
 #include "Runtime.h"
+#include "ScopeExit.h"
 #include "TButton.h"
 #include "TCheckBox.h"
 #include "TFileDialogs.h"
 #include "TForm.h"
 #include "TGroupBox.h"
 #include "TLabel.h"
+#include "TLifetimeWatch.h"
 #include "TList.h"
 #include "TMenuItem.h"
 #include "TNoteBook.h"
@@ -64,11 +66,38 @@ TLanguageCallback* TLanguageCallback::CreateProc(TLanguageProc proc)
 
 void TLanguageCallback::Call(TLanguageFile* language, bool apply) const
 {
+    if (FWithdrawn)
+        return;
     if (FCallbackMethod)
         FCallbackMethod(language, apply);
     else if (FCallbackProc)
         FCallbackProc(language, apply);
 }
+
+namespace
+{
+// Withdrawn callbacks leave the list at once, except while the list is being called through
+// (a callback may destroy a form, even its own): then they are only marked, and leave when
+// the call is done.
+int CallingDepth = 0;
+TLifetimeWatch* CallbackOwners = nullptr;
+
+
+void RemoveWithdrawnCallbacks()
+{
+    if (!LanguageCallbacks || CallingDepth > 0)
+        return;
+    for (int i = LanguageCallbacks->Count() - 1; i >= 0; --i)
+    {
+        auto* callback = static_cast<TLanguageCallback*>(LanguageCallbacks->Items(i));
+        if (callback->FWithdrawn)
+        {
+            LanguageCallbacks->Delete(i);
+            delete callback;
+        }
+    }
+}
+} // namespace
 
 void AddLanguageCallback(TLanguageCallback* callback)
 {
@@ -88,12 +117,40 @@ void RegisterLanguageEvent(TLanguageEvent method)
         callback->Call(CurrentLanguage, true);
 }
 
+void RegisterLanguageEvent(TComponent* owner, TLanguageEvent method)
+{
+    TLanguageCallback* callback = TLanguageCallback::CreateMethod(std::move(method));
+    callback->FOwner = owner;
+    if (!CallbackOwners)
+        CallbackOwners = new TLifetimeWatch([](const TComponent* component)
+                                            { WithdrawLanguageCallbacks(component); });
+    CallbackOwners->Watch(owner);
+    AddLanguageCallback(callback);
+    if (CurrentLanguage)
+        callback->Call(CurrentLanguage, true);
+}
+
 void RegisterLanguageProc(TLanguageProc proc)
 {
     TLanguageCallback* callback = TLanguageCallback::CreateProc(proc);
     AddLanguageCallback(callback);
     if (CurrentLanguage)
         callback->Call(CurrentLanguage, true);
+}
+
+void WithdrawLanguageCallbacks(const TComponent* owner)
+{
+    if (!LanguageCallbacks || !owner)
+        return;
+    for (int i = 0; i < LanguageCallbacks->Count(); ++i)
+    {
+        auto* callback = static_cast<TLanguageCallback*>(LanguageCallbacks->Items(i));
+        if (callback->FOwner != owner)
+            continue;
+        callback->FWithdrawn = true;
+        callback->FOwner = nullptr;
+    }
+    RemoveWithdrawnCallbacks();
 }
 
 namespace
@@ -105,6 +162,13 @@ void CallEveryCallback(TLanguageFile* language, bool apply)
     if (!LanguageCallbacks)
         return;
     const int count = LanguageCallbacks->Count();
+    ++CallingDepth;
+    const TScopeExit leave(
+        []
+        {
+            --CallingDepth;
+            RemoveWithdrawnCallbacks();
+        });
     for (int i = 0; i < count; ++i)
         static_cast<const TLanguageCallback*>(LanguageCallbacks->Items(i))->Call(language, apply);
 }
@@ -120,6 +184,8 @@ void ApplyLanguage(TLanguageFile* language)
 
 void DestroyLanguageCallbacks()
 {
+    delete CallbackOwners;
+    CallbackOwners = nullptr;
     if (!LanguageCallbacks)
         return;
     for (int i = 0; i < LanguageCallbacks->Count(); ++i)

@@ -11,13 +11,14 @@
 // LF or CR, only the first 255 characters of a line count, Ctrl-Z ends the file, and a line
 // whose first token is empty or begins with "#" is a comment.
 
+#include "TComponent.h"
 #include "TObject.h"
 #include "TStringList.h"
 
 #include <functional>
 #include <string>
+#include <type_traits>
 
-class TComponent;
 class TList;
 
 // One item of a translation file, owned by its TLanguageFile.
@@ -109,7 +110,8 @@ void LoadLanguageString(TLanguageFile* language, bool apply, std::string& target
 using TLanguageEvent = std::function<void(TLanguageFile* Language, bool Apply)>;
 using TLanguageProc = void (*)(TLanguageFile* Language, bool Apply);
 
-// One registered callback: exactly one of the two is set.
+// One registered callback: exactly one of the two is set. A callback registered for a
+// component is withdrawn when that component is destroyed.
 class TLanguageCallback : public TObject
 {
 public:
@@ -120,6 +122,10 @@ public:
 
     TLanguageEvent FCallbackMethod;
     TLanguageProc FCallbackProc = nullptr;
+    // The component whose life bounds the callback's, or null for one that lasts.
+    const TComponent* FOwner = nullptr;
+    // Its owner is gone: it is no longer called, and leaves the list.
+    bool FWithdrawn = false;
 
 private:
     TLanguageCallback() = default;
@@ -133,12 +139,21 @@ extern TLanguageFile* CurrentLanguage;
 // Register a callback; when a language is current, it is called at once with it.
 void RegisterLanguageEvent(TLanguageEvent method);
 void RegisterLanguageProc(TLanguageProc proc);
-// The form's own method: RegisterLanguageEvent(this, &TMyForm::OnLanguageEvent).
+// The same for a callback that belongs to owner: it is withdrawn when owner is destroyed.
+void RegisterLanguageEvent(TComponent* owner, TLanguageEvent method);
+// The form's own method: RegisterLanguageEvent(this, &TMyForm::OnLanguageEvent). A
+// component's method is withdrawn with the component.
 template <class C> void RegisterLanguageEvent(C* object, void (C::*method)(TLanguageFile*, bool))
 {
-    RegisterLanguageEvent([object, method](TLanguageFile* language, bool apply)
-                          { (object->*method)(language, apply); });
+    TLanguageEvent event = [object, method](TLanguageFile* language, bool apply)
+    { (object->*method)(language, apply); };
+    if constexpr (std::is_base_of_v<TComponent, C>)
+        RegisterLanguageEvent(static_cast<TComponent*>(object), std::move(event));
+    else
+        RegisterLanguageEvent(std::move(event));
 }
+// Withdraws every callback registered for owner.
+void WithdrawLanguageCallbacks(const TComponent* owner);
 // Appends to LanguageCallbacks, creating the list on first use.
 void AddLanguageCallback(TLanguageCallback* callback);
 // Destroys the current language (unless it is this one), makes this one current and calls

@@ -1,5 +1,6 @@
 #include "KIPFormUtility.h"
 
+#include "KIPLanguageUnit.h"
 #include "MyIniFile.h"
 #include "TButton.h"
 #include "TCanvas.h"
@@ -103,6 +104,42 @@ TEST(ScaleFormToFont, ScalesAFormOnceOnly)
     EXPECT_GT(width, 200);
     ScaleFormToFont(&form, 1, 1);
     EXPECT_EQ(form.GetClientWidth(), width) << "the second call does nothing";
+}
+
+namespace
+{
+// Built the way the program's dialogs are: translated, then scaled, in the constructor.
+class TScaledDialog : public TForm
+{
+public:
+    TScaledDialog() : TForm(nullptr)
+    {
+        SetClientWidth(200);
+        SetClientHeight(100);
+        RegisterLanguageEvent(this, &TScaledDialog::OnLanguageEvent);
+        ScaleFormToFont(this, 1, 1);
+    }
+    void OnLanguageEvent(TLanguageFile*, bool) { ++Translations; }
+    static inline int Translations = 0;
+};
+} // namespace
+
+TEST(ScaleFormToFont, ANewFormWhereADestroyedOneStoodIsScaled)
+{
+    // The second dialog is built in the first one's storage, so it has its address.
+    alignas(TScaledDialog) unsigned char storage[sizeof(TScaledDialog)];
+    TScaledDialog::Translations = 0;
+    auto* first = new (storage) TScaledDialog();
+    const int scaledWidth = first->GetClientWidth();
+    ASSERT_GT(scaledWidth, 200);
+    first->~TScaledDialog();
+    ApplyLanguage(new TLanguageFile(""));
+    auto* second = new (storage) TScaledDialog();
+    EXPECT_EQ(second->GetClientWidth(), scaledWidth);
+    EXPECT_EQ(TScaledDialog::Translations, 1) << "only the new dialog's registration calls it";
+    second->~TScaledDialog();
+    delete CurrentLanguage;
+    CurrentLanguage = nullptr;
 }
 
 TEST(ScaleFormToFont, AFormMatchingTheDesignCellIsLeftAlone)

@@ -553,6 +553,65 @@ TEST_F(LanguageUnit, CallbackRegisteredWhileALanguageIsAppliedRunsOnce)
               (std::vector<TCall>{{"creator", language, true}, {"created", language, true}}));
 }
 
+namespace
+{
+// A form whose translation callback records who was called.
+class TRecordingForm : public TForm
+{
+public:
+    TRecordingForm(const std::string& who) : TForm(nullptr), FWho(who)
+    {
+        RegisterLanguageEvent(this, &TRecordingForm::OnLanguageEvent);
+    }
+    void OnLanguageEvent(TLanguageFile* language, bool apply)
+    {
+        Calls.push_back({FWho, language, apply});
+        if (DestroyOnApply)
+            delete DestroyOnApply;
+        DestroyOnApply = nullptr;
+    }
+    std::string FWho;
+    static inline TForm* DestroyOnApply = nullptr;
+};
+} // namespace
+
+TEST_F(LanguageUnit, FormsCallbackGoesWithTheForm)
+{
+    Calls.clear();
+    auto* kept = new TRecordingForm("kept");
+    delete new TRecordingForm("gone");
+    ASSERT_EQ(LanguageCallbacks->Count(), 1);
+    auto* language = new TLanguageFile("");
+    ApplyLanguage(language);
+    EXPECT_EQ(Calls, (std::vector<TCall>{{"kept", language, true}}));
+    delete kept;
+    EXPECT_EQ(LanguageCallbacks->Count(), 0);
+}
+
+TEST_F(LanguageUnit, FormDestroyedByACallbackIsNotCalledAfterwards)
+{
+    // The first form's callback destroys the second, and then itself, while the language
+    // is being applied; the third is called as usual.
+    Calls.clear();
+    auto* first = new TRecordingForm("first");
+    auto* second = new TRecordingForm("second");
+    const std::unique_ptr<TRecordingForm> third(new TRecordingForm("third"));
+    TRecordingForm::DestroyOnApply = second;
+    auto* language = new TLanguageFile("");
+    ApplyLanguage(language);
+    EXPECT_EQ(Calls, (std::vector<TCall>{{"first", language, true}, {"third", language, true}}));
+    EXPECT_EQ(LanguageCallbacks->Count(), 2);
+
+    TRecordingForm::DestroyOnApply = first;
+    Calls.clear();
+    ApplyLanguage(language);
+    EXPECT_EQ(Calls, (std::vector<TCall>{{"first", language, true}, {"third", language, true}}));
+    EXPECT_EQ(LanguageCallbacks->Count(), 1);
+    Calls.clear();
+    ApplyLanguage(language);
+    EXPECT_EQ(Calls, (std::vector<TCall>{{"third", language, true}}));
+}
+
 // Choosing the language
 
 namespace
