@@ -1,5 +1,7 @@
 #include "FormResources.h"
 
+#include "ScopeExit.h"
+
 #include <cctype>
 #include <cstdint>
 #include <map>
@@ -451,6 +453,13 @@ public:
         }
     }
 
+    // Every component read so far, out of the loading state.
+    void EndLoading()
+    {
+        for (TComponent* component : FLoaded)
+            component->SetLoading(false);
+    }
+
 private:
     struct TPending
     {
@@ -628,11 +637,19 @@ void ReadFormResourceText(TComponent& root, const std::string& text, const std::
         throw Exception("Form resource " + sourceName + " is for class " + object->ClassName +
                         ", not " + info->Name());
     root.SetLoading(true);
+    TLoadContext context(root, sourceName);
+    // A load that fails part way leaves nothing in the loading state.
+    TScopeExit endLoading(
+        [&]
+        {
+            context.EndLoading();
+            root.SetLoading(false);
+        });
     if (!object->Name.empty())
         root.SetName(object->Name);
-    TLoadContext context(root, sourceName);
     context.Load(*object, root, *info);
     context.Finish();
+    endLoading.Release();
     root.SetLoading(false);
     root.Loaded();
 }

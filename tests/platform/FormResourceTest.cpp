@@ -189,6 +189,9 @@ TEST_P(FormResourcesRejects, WithAMessageThatSaysWhich)
         EXPECT_NE(error.Message().find(GetParam().Expected), std::string::npos)
             << error.Message();
     }
+    EXPECT_FALSE(form.Loading());
+    for (int i = 0; i < form.ComponentCount(); ++i)
+        EXPECT_FALSE(form.Components(i)->Loading()) << form.Components(i)->GetName();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -221,6 +224,10 @@ INSTANTIATE_TEST_SUITE_P(
                          "object SampleForm: TSampleForm\n object B: TBlockControl\n"
                          "  data 'rnSections' = {012}\n end\nend\n",
                          "odd number"},
+        TBadResourceCase{"FailureAfterAComponentWasRead",
+                         "object SampleForm: TSampleForm\n object Panel: TControl\n end\n"
+                         " object B: TBlockControl\n  Colour = 5\n end\nend\n",
+                         "unknown property Colour"},
         TBadResourceCase{"OtherFormsResource", "object Other: TForm\nend\n", "class TForm"},
         TBadResourceCase{"NumberBeyondSixtyFourBitsInHexadecimal",
                          "object SampleForm: TSampleForm\n ClientWidth = $8000000000000000\nend\n",
