@@ -175,7 +175,7 @@ public:
         case PostedMessageEventType:
         {
             TMessage message = static_cast<TPostedMessageEvent*>(event)->Message;
-            Guard([&] { FControl->Dispatch(message); });
+            Guarded([&] { FControl->Dispatch(message); });
             return true;
         }
         case QEvent::MouseButtonPress:
@@ -185,10 +185,10 @@ public:
             eat = !MouseEvent(static_cast<QMouseEvent*>(event), static_cast<QMouseEvent*>(event)->position().toPoint());
             break;
         case QEvent::Resize:
-            Guard([&] { FControl->DeliverResize(); });
+            Guarded([&] { FControl->DeliverResize(); });
             break;
         case QEvent::FocusIn:
-            Guard(
+            Guarded(
                 [&]
                 {
                     if (FControl->OnEnter)
@@ -196,7 +196,7 @@ public:
                 });
             break;
         case QEvent::FocusOut:
-            Guard(
+            Guarded(
                 [&]
                 {
                     if (FControl->OnExit)
@@ -209,15 +209,15 @@ public:
                 auto* menuEvent = static_cast<QContextMenuEvent*>(event);
                 const int x = menuEvent->pos().x();
                 const int y = FControl->GetHeight() - 1 - menuEvent->pos().y();
-                Guard([&] { PopupAt(FControl, x, y); });
+                Guarded([&] { PopupAt(FControl, x, y); });
                 eat = true;
             }
             break;
         case QEvent::ApplicationPaletteChange:
-            Guard([&] { FControl->DeliverPaletteChange(); });
+            Guarded([&] { FControl->DeliverPaletteChange(); });
             break;
         case QEvent::FontChange:
-            Guard(
+            Guarded(
                 [&]
                 {
                     if (FControl->OnFontChange)
@@ -241,7 +241,7 @@ private:
         const TShiftState shift = ShiftFromQt(mouse->modifiers(), mouse->buttons());
         const TMouseButton button = ButtonFromQt(mouse->button());
         bool keep = true;
-        Guard(
+        Guarded(
             [&]
             {
                 if (mouse->type() == QEvent::MouseButtonPress)
@@ -278,14 +278,6 @@ private:
         }
     }
 
-    static void Guard(const std::function<void()>& handler)
-    {
-        if (Application)
-            Application->SafeCall(handler);
-        else
-            handler();
-    }
-
     bool FormEvent(TForm* form, QEvent* event)
     {
         switch (event->type())
@@ -293,32 +285,32 @@ private:
         case QEvent::Close:
         {
             bool accept = false;
-            Guard([&] { form->DeliverCloseRequest(accept); });
+            Guarded([&] { form->DeliverCloseRequest(accept); });
             // The form hides itself; the toolkit must not.
             event->ignore();
             return true;
         }
         case QEvent::WindowActivate:
-            Guard([&] { form->DeliverActivate(); });
+            Guarded([&] { form->DeliverActivate(); });
             return false;
         case QEvent::WindowStateChange:
-            Guard([&] { form->DeliverWindowStateChange(); });
+            Guarded([&] { form->DeliverWindowStateChange(); });
             return false;
         case QEvent::WindowDeactivate:
-            Guard([&] { form->DeliverDeactivate(); });
+            Guarded([&] { form->DeliverDeactivate(); });
             return false;
         case QEvent::KeyPress:
         {
             auto* key = static_cast<QKeyEvent*>(event);
             bool handled = false;
-            Guard([&]
+            Guarded([&]
                   { handled = form->DeliverKey(key->key(), ShiftFromQt(key->modifiers())); });
             if (handled)
                 key->accept();
             return handled;
         }
         case QEvent::Move:
-            Guard([&] { form->DeliverMove(); });
+            Guarded([&] { form->DeliverMove(); });
             return false;
         default:
             return false;

@@ -125,6 +125,19 @@ void TApplication::SafeCall(const std::function<void()>& handler)
     {
         HandleException(error);
     }
+    catch (...)
+    {
+        // Not one of ours nor the standard library's: all that can be said is that it came.
+        HandleException(Exception("Unexpected error"));
+    }
+}
+
+void Guarded(const std::function<void()>& handler)
+{
+    if (Application)
+        Application->SafeCall(handler);
+    else
+        handler();
 }
 
 void TApplication::SetHint(const std::string& value)

@@ -40,7 +40,7 @@ public:
 
     // An exception that reached the loop: shown in an error box, and the loop goes on.
     void HandleException(const std::exception& error);
-    // Runs a handler, reporting any exception that escapes it.
+    // Runs a handler, reporting any exception that escapes it, of whatever type.
     void SafeCall(const std::function<void()>& handler);
 
     // The current hint (of the highlighted menu item); OnHint fires when it changes.
@@ -115,3 +115,7 @@ void AutoCreateForm(T*& variable, const std::string& resourceName, bool isMainFo
 
 // The one application object (created by the main program after every unit's set-up).
 extern TApplication* Application;
+
+// Runs an event handler under the application's SafeCall, so that an exception escaping it is
+// shown and the loop goes on; before the application exists, runs it plainly.
+void Guarded(const std::function<void()>& handler);

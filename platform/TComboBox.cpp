@@ -14,14 +14,6 @@
 
 namespace
 {
-void Guarded(const std::function<void()>& handler)
-{
-    if (Application)
-        Application->SafeCall(handler);
-    else
-        handler();
-}
-
 // The control's window holds the widgets of its style and lays them out.
 class TComboBoxWidget : public QWidget
 {

@@ -18,14 +18,6 @@
 
 namespace
 {
-void Guarded(const std::function<void()>& handler)
-{
-    if (Application)
-        Application->SafeCall(handler);
-    else
-        handler();
-}
-
 // The list widget: a scroll position asked for before the list was laid out is applied
 // when it is shown.
 class TListBoxWidget : public QListWidget

@@ -15,14 +15,6 @@
 
 namespace
 {
-void Guarded(const std::function<void()>& handler)
-{
-    if (Application)
-        Application->SafeCall(handler);
-    else
-        handler();
-}
-
 void SetApplicationHint(const std::string& hint)
 {
     if (Application)

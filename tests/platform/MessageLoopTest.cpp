@@ -1,5 +1,6 @@
 // Posted messages, modal loops and exceptions reaching the loop.
 
+#include "Exception.h"
 #include "TApplication.h"
 #include "TForm.h"
 #include "TScreen.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -179,6 +181,41 @@ TEST(ExceptionsInTheLoop, AreShownAndTheLoopGoesOn)
     EXPECT_EQ(shownText, "Something went wrong");
     EXPECT_EQ(form.Handled, (std::vector<std::uint32_t>{WM_FIRST}));
 }
+
+struct TEscapingException
+{
+    const char* Name;
+    std::function<void()> Throw;
+    const char* Shown;
+};
+
+class ExceptionsEscapingAHandler : public ::testing::TestWithParam<TEscapingException>
+{
+};
+
+TEST_P(ExceptionsEscapingAHandler, AreShownInTheErrorBox)
+{
+    std::string shownText;
+    CloseNextBoxSoon(shownText);
+    bool after = false;
+    Guarded(
+        [&]
+        {
+            GetParam().Throw();
+            after = true;
+        });
+    EXPECT_FALSE(after);
+    EXPECT_EQ(shownText, GetParam().Shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ExceptionsEscapingAHandler,
+    ::testing::Values(
+        TEscapingException{"Ours", [] { throw EInOutError("Disk full", 28); }, "Disk full"},
+        TEscapingException{"Standard", [] { throw std::runtime_error("Bad state"); },
+                           "Bad state"},
+        TEscapingException{"OfNoKnownType", [] { throw 42; }, "Unexpected error"}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(Geometry, ChildrenKeepTheirBottomWhenTheParentsHeightChanges)
 {
