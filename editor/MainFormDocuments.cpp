@@ -8,6 +8,7 @@
 #include "KIPFileUtility.h"
 #include "LargeFileWarningFormUnit.h"
 #include "SaveQueryFormUnit.h"
+#include "SysUtils.h"
 #include "TCheckBox.h"
 #include "TDocumentFile.h"
 #include "TDragDrop.h"
@@ -22,13 +23,6 @@ namespace
 {
 // Larger files are loaded only after a warning (while the warning is on).
 constexpr std::uint64_t LargeFileSize = 1000000;
-
-// The directory part of a file name: up to and including its last "/".
-std::string DirectoryOf(const std::string& name)
-{
-    const size_t slash = name.rfind('/');
-    return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
-}
 } // namespace
 
 bool TMainForm::NewDocument()
@@ -138,7 +132,7 @@ TLoadOutcome TMainForm::LoadFile(const std::string& Name, bool ReportMissing)
     data = std::string();
 
     FileName = Name;
-    LastDirectory = DirectoryOf(FileName);
+    LastDirectory = ExtractFilePath(FileName);
     UpdateTitle();
     SetModified(false);
     Editor->ResetUndo();
@@ -167,7 +161,7 @@ bool TMainForm::SaveAs()
     if (!SaveToFile(name))
         return false;
     FileName = name;
-    LastDirectory = DirectoryOf(FileName);
+    LastDirectory = ExtractFilePath(FileName);
     UpdateTitle();
     return true;
 }

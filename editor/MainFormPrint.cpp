@@ -142,8 +142,7 @@ bool HeaderDatePosition(int X, int W, int dateWidth, int fileNameEnd, int& dateX
 
 std::string PrintFileNamePart(const std::string& fileName)
 {
-    const size_t slash = fileName.rfind('/');
-    return slash == std::string::npos ? fileName : fileName.substr(slash + 1);
+    return ExtractFileName(fileName);
 }
 
 void TMainForm::FilePrintMIOnClick(TObject*)

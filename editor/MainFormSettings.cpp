@@ -8,6 +8,7 @@
 #include "KIPStringUtility.h"
 #include "KIPUtility.h"
 #include "MyIniFile.h"
+#include "SysUtils.h"
 #include "TScreen.h"
 
 #include <cstdlib>
@@ -58,14 +59,7 @@ TColor IntegerToColor(std::int32_t value)
 std::string GetSettingsFilePath(const std::string& FileName)
 {
     const char* userIni = std::getenv("USER_INI");
-    std::string directory;
-    if (userIni)
-    {
-        const std::string value = userIni;
-        const size_t slash = value.rfind('/');
-        if (slash != std::string::npos)
-            directory = value.substr(0, slash + 1);
-    }
+    std::string directory = userIni ? ExtractFilePath(userIni) : std::string();
     if (directory.empty())
         directory = GetUserConfigDir();
     return AddTrailingSlash(directory) + FileName;

@@ -2,7 +2,9 @@
 
 #include "Exception.h"
 #include "SafeFileWrite.h"
+#include "ScopeExit.h"
 #include "TStringList.h"
+#include "TextLineReader.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -82,44 +84,12 @@ void TAsciiIniFile::Load()
         return;
     }
 
-    std::string bytes;
-    char buffer[65536];
-    for (;;)
-    {
-        const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got == 0)
-            break;
-        if (got < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            const int error = errno;
-            close(fd);
-            throw EInOutError::FromErrno("Error reading file", FileName(), error);
-        }
-        bytes.append(buffer, static_cast<size_t>(got));
-        if (bytes.find(CtrlZ, bytes.size() - static_cast<size_t>(got)) != std::string::npos)
-            break;
-    }
-    close(fd);
-
-    const size_t end = std::min(bytes.find(CtrlZ), bytes.size());
+    const TScopeExit closer([fd] { close(fd); });
+    TTextLineReader reader(fd, FileName());
     int section = -1;
-    size_t position = 0;
-    while (position < end)
-    {
-        size_t lineEnd = bytes.find_first_of("\r\n", position);
-        if (lineEnd == std::string::npos || lineEnd > end)
-            lineEnd = end;
-        AddLine(std::string_view(bytes).substr(position, std::min(lineEnd - position, MaxTextLength)),
-                section);
-        position = lineEnd;
-        if (position < end)
-            position += (bytes[position] == '\r' && position + 1 < end &&
-                         bytes[position + 1] == '\n')
-                            ? 2
-                            : 1;
-    }
+    std::string line;
+    while (reader.ReadLine(line, MaxTextLength))
+        AddLine(line, section);
 }
 
 void TAsciiIniFile::AddLine(std::string_view line, int& section)

@@ -1,6 +1,7 @@
 #include "TDocumentFile.h"
 
 #include "Exception.h"
+#include "SysUtils.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -18,21 +19,9 @@
 
 namespace
 {
-std::string DirectoryPart(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string NamePart(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 bool DirectoryExists(const std::string& path)
 {
-    const std::string directory = DirectoryPart(path);
+    const std::string directory = ExtractFilePath(path);
     struct stat info;
     return stat(directory.empty() ? "." : directory.c_str(), &info) == 0 &&
            S_ISDIR(info.st_mode);
@@ -250,11 +239,11 @@ std::vector<std::string> SpareDirectories()
 // value of the last place tried.
 int WriteNamedCopy(const std::string& path, const std::string& bytes, TNewFile& copy)
 {
-    std::string base = NamePart(path);
+    std::string base = ExtractFileName(path);
     const std::string tag = ".qe-new-copy";
     if (base.size() + tag.size() + 8 > NAME_MAX)
         base.resize(NAME_MAX - tag.size() - 8);
-    std::vector<std::string> places{DirectoryPart(path)};
+    std::vector<std::string> places{ExtractFilePath(path)};
     for (const std::string& spare : SpareDirectories())
         places.push_back(spare);
     int code = ENOENT;
@@ -613,11 +602,11 @@ TFileError TDocumentWriter::Replace(const std::string& bytes)
     if (old.st_nlink > 1)
         return ReplaceInPlace(bytes, true);
 
-    std::string name = NamePart(path);
+    std::string name = ExtractFileName(path);
     if (name.size() + 8 > NAME_MAX)
         name = "qe-save";
     TNewFile fresh;
-    if (fresh.Create(DirectoryPart(path), name) != 0)
+    if (fresh.Create(ExtractFilePath(path), name) != 0)
         return ReplaceInPlace(bytes, true);
     const int fd = fresh.Handle();
 
@@ -662,7 +651,7 @@ TFileError TDocumentWriter::Replace(const std::string& bytes)
     fresh.Keep();
     FReplaced = true;
     // The new content is on disk already; this hurries its name there too.
-    (void)FlushDirectory(DirectoryPart(path));
+    (void)FlushDirectory(ExtractFilePath(path));
     return TFileError();
 }
 

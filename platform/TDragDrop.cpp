@@ -1,5 +1,6 @@
 #include "TDragDrop.h"
 
+#include "SysUtils.h"
 #include <utility>
 
 TExternalDragDropObject::TExternalDragDropObject(std::string containerName, std::string fileName)
@@ -9,12 +10,9 @@ TExternalDragDropObject::TExternalDragDropObject(std::string containerName, std:
 
 TExternalDragDropObject::TExternalDragDropObject(const std::string& path)
 {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-    {
-        FFileName = path;
-        return;
-    }
-    FContainerName = path.substr(0, slash);
-    FFileName = path.substr(slash + 1);
+    // The container is named without its final "/".
+    FContainerName = ExtractFilePath(path);
+    if (!FContainerName.empty())
+        FContainerName.pop_back();
+    FFileName = ExtractFileName(path);
 }

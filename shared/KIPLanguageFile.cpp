@@ -7,6 +7,8 @@
 #include "Exception.h"
 #include "KIPStringUtility.h"
 #include "SafeFileWrite.h"
+#include "ScopeExit.h"
+#include "TextLineReader.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -98,98 +100,6 @@ bool ReadWholeFile(const std::string& fileName, std::string& bytes)
     close(fd);
     return ok;
 }
-
-// Text-file lines: a line ends at CR LF, LF or CR, Ctrl-Z ends the file, and only the first
-// 255 characters of a line are kept; the rest of it is skipped.
-class TLineReader
-{
-public:
-    TLineReader(int fd, const std::string& fileName) : FFd(fd), FFileName(fileName) {}
-
-    bool ReadLine(std::string& line)
-    {
-        line.clear();
-        int c = Next();
-        if (c < 0)
-            return false;
-        // A few bytes beyond the limit show whether the cut falls inside a character.
-        while (c >= 0 && c != '\r' && c != '\n')
-        {
-            if (line.size() < MaxLineLength + 3)
-                line.push_back(static_cast<char>(c));
-            c = Next();
-        }
-        if (c == '\r')
-        {
-            const int following = Next();
-            if (following >= 0 && following != '\n')
-                --FPosition;
-        }
-        CutToShortString(line);
-        return true;
-    }
-
-private:
-    int Next()
-    {
-        if (FPosition == FLength)
-        {
-            if (FEnded)
-                return -1;
-            Fill();
-            if (FEnded)
-                return -1;
-        }
-        const char c = FBuffer[FPosition++];
-        if (c == CtrlZ)
-        {
-            FEnded = true;
-            FPosition = FLength;
-            return -1;
-        }
-        return static_cast<unsigned char>(c);
-    }
-
-    void Fill()
-    {
-        for (;;)
-        {
-            const ssize_t got = read(FFd, FBuffer, sizeof FBuffer);
-            if (got > 0)
-            {
-                FPosition = 0;
-                FLength = static_cast<size_t>(got);
-                return;
-            }
-            if (got == 0)
-            {
-                FEnded = true;
-                return;
-            }
-            if (errno != EINTR)
-                throw EInOutError::FromErrno("Error reading file", FFileName, errno);
-        }
-    }
-
-    int FFd;
-    const std::string& FFileName;
-    char FBuffer[65536];
-    size_t FPosition = 0;
-    size_t FLength = 0;
-    bool FEnded = false;
-};
-
-class TFileCloser
-{
-public:
-    explicit TFileCloser(int fd) : FFd(fd) {}
-    ~TFileCloser() { close(FFd); }
-    TFileCloser(const TFileCloser&) = delete;
-    TFileCloser& operator=(const TFileCloser&) = delete;
-
-private:
-    int FFd;
-};
 } // namespace
 
 TLanguageFile::TLanguageFile(const std::string& fileName) : FileName(fileName)
@@ -225,7 +135,7 @@ void TLanguageFile::ReadFile()
     const int fd = open(FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         throw EInOutError::FromErrno("Cannot open file", FileName, errno);
-    const TFileCloser closer(fd);
+    const TScopeExit closer([fd] { close(fd); });
     struct stat info;
     if (fstat(fd, &info) != 0)
         throw EInOutError::FromErrno("Cannot open file", FileName, errno);
@@ -242,10 +152,12 @@ void TLanguageFile::ReadFile()
         throw EInOutError::FromErrno("Cannot open file", FileName, error);
     }
 
-    TLineReader reader(fd, FileName);
+    TTextLineReader reader(fd, FileName);
     std::string line;
-    while (reader.ReadLine(line))
+    // A few bytes beyond the limit show whether the cut falls inside a character.
+    while (reader.ReadLine(line, MaxLineLength + 3))
     {
+        CutToShortString(line);
         int position = 1;
         std::string name;
         GetNextQuotedValue(line, position, name, '"');

@@ -2,6 +2,7 @@
 
 #include "Exception.h"
 #include "KIPFileUtility.h"
+#include "SysUtils.h"
 #include "TAsciiIniFile.h"
 #include "TList.h"
 #include "TObject.h"
@@ -50,9 +51,7 @@ std::string GetApplicationFilename()
 
 std::string GetApplicationDir()
 {
-    const std::string fileName = GetApplicationFilename();
-    const size_t slash = fileName.rfind('/');
-    return slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
+    return ExtractFilePath(GetApplicationFilename());
 }
 
 std::string GetUserConfigDir()

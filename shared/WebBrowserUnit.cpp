@@ -5,6 +5,7 @@
 #include "KIPFileUtility.h"
 #include "KIPUtility.h"
 #include "RunProgramUnit.h"
+#include "SysUtils.h"
 
 #include <cstdlib>
 #include <sys/stat.h>
@@ -82,9 +83,7 @@ std::string GetDefaultBrowserWorkingDir()
         GetUserProfileString(ProfileApplication, "DefaultWorkingDir", "");
     if (!configured.empty())
         return configured;
-    const std::string browser = GetDefaultBrowser();
-    const std::size_t slash = browser.rfind('/');
-    return slash == std::string::npos ? std::string() : browser.substr(0, slash + 1);
+    return ExtractFilePath(GetDefaultBrowser());
 }
 
 void LaunchURL(const std::string& URL)
