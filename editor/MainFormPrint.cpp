@@ -163,7 +163,7 @@ void TMainForm::FilePrintMIOnClick(TObject*)
     PrintHeader = QEPrintDialog->HeaderCheckBox->GetChecked();
     const bool selectionOnly = QEPrintDialog->SelectionRadioButton->GetChecked();
 
-    Screen->SetCursor(crHourGlass);
+    TBusyPointer busy;
     try
     {
         printer->SetTitle(FileName);
@@ -214,13 +214,13 @@ void TMainForm::FilePrintMIOnClick(TObject*)
 
         const int pages = printer->GetPageNumber();
         printer->EndDoc();
-        Screen->SetCursor(crDefault);
+        busy.Hide();
         SetStatusMessage(PrintDoneMsg1 + IntToStr(pages) + PrintDoneMsg2);
     }
     catch (...)
     {
-        // Nothing of a failed job is left behind: no pages, no busy pointer.
-        Screen->SetCursor(crDefault);
+        // Nothing of a failed job is left behind: no pages, and (as busy goes) no busy
+        // pointer.
         if (printer->Printing())
             printer->Abort();
         throw;

@@ -3,6 +3,7 @@
 #include "MainFormUnit.h"
 
 #include "CustomMemo.h"
+#include "ScopeExit.h"
 #include "TScreen.h"
 
 #include <algorithm>
@@ -86,20 +87,12 @@ void TMainForm::DetectLineEnd(const char* Buffer, std::uint32_t Size)
 
 void TMainForm::SetEditorText(const char* Buffer, std::uint32_t Length)
 {
-    struct TLoadingFlag
-    {
-        bool& Flag;
-        explicit TLoadingFlag(bool& flag) : Flag(flag) { Flag = true; }
-        ~TLoadingFlag() { Flag = false; }
-    } loading(Loading);
+    Loading = true;
+    const TScopeExit loaded([this] { Loading = false; });
 
     CreateEditor();
     Editor->BeginUpdate();
-    struct TUpdate
-    {
-        TCustomMemo* Memo;
-        ~TUpdate() { Memo->EndUpdate(); }
-    } update{Editor};
+    const TScopeExit updated([memo = Editor] { memo->EndUpdate(); });
     Editor->SetFormat(ImportExportFormat(LineEndStyle));
     Editor->ReserveText(Length);
     TBusyPointer busy;

@@ -2,6 +2,7 @@
 
 #include "PointerControl.h"
 
+#include "ScopeExit.h"
 #include "TApplication.h"
 #include "TForm.h"
 #include "TPopupMenu.h"
@@ -387,4 +388,17 @@ TCursor ScreenCursorOf(const QCursor& cursor)
     default:
         return crDefault;
     }
+}
+
+int ExecModalDialog(QDialog& dialog)
+{
+    if (Application)
+        Application->EnterModal();
+    const TScopeExit leave(
+        []
+        {
+            if (Application)
+                Application->LeaveModal();
+        });
+    return dialog.exec();
 }

@@ -7,6 +7,7 @@
 #include "Types.h"
 
 #include <QColor>
+#include <QDialog>
 #include <QCursor>
 #include <QFont>
 #include <QObject>
@@ -64,3 +65,7 @@ QCursor ScreenCursorAt(TCursor cursor);
 // The platform's number of a pointer shape (a bitmap pointer not in the list: crDefault).
 TCursor ScreenCursorOf(const QCursor& cursor);
 void PostControlMessage(QWidget* widget, const TMessage& message);
+
+// Runs a dialog of the toolkit to its end, counted as a modal dialog of the program while it
+// is open; answers exec's result.
+int ExecModalDialog(QDialog& dialog);

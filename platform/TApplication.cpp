@@ -110,9 +110,7 @@ void TApplication::HandleException(const std::exception& error)
     QMessageBox box(QMessageBox::Critical, ToQString(FTitle.empty() ? "Error" : FTitle),
                     ToQString(error.what()), QMessageBox::Ok, parent);
     box.setObjectName("qeExceptionBox");
-    EnterModal();
-    box.exec();
-    LeaveModal();
+    ExecModalDialog(box);
 }
 
 void TApplication::SafeCall(const std::function<void()>& handler)
@@ -159,9 +157,7 @@ void TApplication::ConnectHelp()
                         QStringLiteral("Application failed to initialize help."),
                         QMessageBox::Ok);
         box.setObjectName("qeHelpErrorBox");
-        EnterModal();
-        box.exec();
-        LeaveModal();
+        ExecModalDialog(box);
     }
 }
 

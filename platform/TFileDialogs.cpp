@@ -119,11 +119,7 @@ bool TSystemFileDialog::Execute()
     if (!name.isEmpty() && !HasWildcard(name))
         dialog.selectFile(name);
 
-    if (Application)
-        Application->EnterModal();
-    const int result = dialog.exec();
-    if (Application)
-        Application->LeaveModal();
+    const int result = ExecModalDialog(dialog);
     if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     FFileName = FromQString(QDir::cleanPath(dialog.selectedFiles().first()));

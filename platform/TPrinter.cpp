@@ -71,20 +71,6 @@ void DestroyPrinter()
     ThePrinter = nullptr;
 }
 
-// A modal dialog of the toolkit counts as a modal dialog of the program while it is open.
-struct TModalScope
-{
-    TModalScope()
-    {
-        if (Application)
-            Application->EnterModal();
-    }
-    ~TModalScope()
-    {
-        if (Application)
-            Application->LeaveModal();
-    }
-};
 } // namespace
 
 std::size_t PrintCharacterLength(const char* p, const char* end)
@@ -431,6 +417,5 @@ void TPrinter::ShowJobProperties()
         throw Exception("The printer's settings cannot be changed while it prints");
     SelectDevice();
     QPageSetupDialog dialog(&FImpl->Device, QApplication::activeWindow());
-    TModalScope modal;
-    dialog.exec();
+    ExecModalDialog(dialog);
 }
