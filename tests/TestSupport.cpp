@@ -1,10 +1,13 @@
 #include "TestSupport.h"
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -284,4 +287,42 @@ TCurrentDirectory::~TCurrentDirectory()
 {
     if (!FOld.empty() && chdir(FOld.c_str()) != 0)
         ADD_FAILURE() << "cannot change back to " << FOld;
+}
+
+TLockHolder::TLockHolder(const std::string& fileName)
+{
+    int ready[2];
+    if (pipe(ready) != 0 || pipe(FRelease) != 0)
+        return;
+    FChild = fork();
+    if (FChild == 0)
+    {
+        // Only the test's end of the release pipe may keep it open; and should the test
+        // never let go, the holder gives up by itself.
+        close(FRelease[1]);
+        close(ready[0]);
+        alarm(60);
+        const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+        const char answer = fd >= 0 && flock(fd, LOCK_EX) == 0 ? '1' : '0';
+        (void)write(ready[1], &answer, 1);
+        char ignored;
+        (void)read(FRelease[0], &ignored, 1);
+        _exit(0);
+    }
+    close(ready[1]);
+    close(FRelease[0]);
+    char answer = '0';
+    if (read(ready[0], &answer, 1) == 1 && answer == '1')
+        FLocked = true;
+    close(ready[0]);
+}
+
+TLockHolder::~TLockHolder()
+{
+    if (FChild > 0)
+    {
+        close(FRelease[1]);
+        int status = 0;
+        waitpid(FChild, &status, 0);
+    }
 }

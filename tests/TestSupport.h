@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <sys/types.h>
 
 // A text as a readable quoted literal for test listings: control and non-ASCII bytes,
 // quotes and backslashes as \xNN.
@@ -93,3 +94,19 @@ std::string ShownHint();
 void MouseDoubleClick(TControl* control, int x, int y, TMouseButton button = TMouseButton::Left);
 // Lets every pending event run.
 void ProcessPendingEvents();
+
+// A process of its own that holds an exclusive lock on a file until it is let go.
+class TLockHolder
+{
+public:
+    explicit TLockHolder(const std::string& fileName);
+    ~TLockHolder();
+    TLockHolder(const TLockHolder&) = delete;
+    TLockHolder& operator=(const TLockHolder&) = delete;
+    bool Locked() const { return FLocked; }
+
+private:
+    pid_t FChild = -1;
+    int FRelease[2] = {-1, -1};
+    bool FLocked = false;
+};

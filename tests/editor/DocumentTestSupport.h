@@ -59,19 +59,3 @@ void WhenFormShows(const std::string& formName, std::function<void(TForm* form)>
 // Answers the box in which the application reports an exception that reached it, recording
 // its text (both must outlive the box); fails the test when none comes within ten seconds.
 void AnswerExceptionBox(bool& shown, std::string& text);
-
-// A process of its own that holds an exclusive lock on a file until it is let go.
-class TLockHolder
-{
-public:
-    explicit TLockHolder(const std::string& fileName);
-    ~TLockHolder();
-    TLockHolder(const TLockHolder&) = delete;
-    TLockHolder& operator=(const TLockHolder&) = delete;
-    bool Locked() const { return FLocked; }
-
-private:
-    pid_t FChild = -1;
-    int FRelease[2] = {-1, -1};
-    bool FLocked = false;
-};

@@ -173,18 +173,14 @@ TEST(PrintLayout, HeaderShowsTheFileNameWithoutItsDirectory)
 TEST(PrintLayout, DateIsTheShortDateAndTheTimeWithoutSeconds)
 {
     const std::string oldLocale = std::setlocale(LC_TIME, nullptr);
-    const char* oldZone = std::getenv("TZ");
-    const std::string zone = oldZone ? oldZone : "";
     std::setlocale(LC_TIME, "C");
-    setenv("TZ", "UTC0", 1);
-    tzset();
-    // 2 January 1970, 03:04:05.
-    EXPECT_EQ(PrintHeaderDate(86400 + 3 * 3600 + 4 * 60 + 5), "01/02/70 03:04");
+    {
+        const TEnvironmentVariable zone("TZ", "UTC0");
+        tzset();
+        // 2 January 1970, 03:04:05.
+        EXPECT_EQ(PrintHeaderDate(86400 + 3 * 3600 + 4 * 60 + 5), "01/02/70 03:04");
+    }
     std::setlocale(LC_TIME, oldLocale.c_str());
-    if (oldZone)
-        setenv("TZ", zone.c_str(), 1);
-    else
-        unsetenv("TZ");
     tzset();
 }
 

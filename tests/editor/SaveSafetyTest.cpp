@@ -18,6 +18,7 @@
 #include <grp.h>
 #include <pwd.h>
 #include <ostream>
+#include <optional>
 #include <string>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -172,44 +173,14 @@ TEST_F(SaveSafety, AFileAnotherProcessHoldsLockedIsInUseAndUntouched)
     WriteFileBytes(name, "locked text");
     ModifiedText("new text");
 
-    int ready[2];
-    int release[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(release), 0);
-    const pid_t holder = fork();
-    ASSERT_GE(holder, 0);
-    if (holder == 0)
-    {
-        // Only the test's end of the release pipe may keep it open; and should the test
-        // never let go, the holder gives up by itself.
-        close(release[1]);
-        close(ready[0]);
-        alarm(60);
-        const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
-        const char answer = fd >= 0 && flock(fd, LOCK_EX) == 0 ? '1' : '0';
-        (void)write(ready[1], &answer, 1);
-        char ignored;
-        (void)read(release[0], &ignored, 1);
-        _exit(0);
-    }
-    close(ready[1]);
-    close(release[0]);
-    char answer = '0';
-    const bool locked = read(ready[0], &answer, 1) == 1 && answer == '1';
-    close(ready[0]);
-    if (!locked)
-    {
-        close(release[1]);
-        waitpid(holder, nullptr, 0);
-        FAIL() << "the other process could not lock the file";
-    }
+    std::optional<TLockHolder> holder(std::in_place, name);
+    ASSERT_TRUE(holder->Locked()) << "the other process could not lock the file";
 
     TMessageBoxSeen seen;
     AnswerMessageBox(seen);
     EXPECT_FALSE(Window().SaveToFile(name));
 
-    close(release[1]);
-    waitpid(holder, nullptr, 0);
+    holder.reset();
     EXPECT_EQ(seen.Caption, "Save File");
     EXPECT_EQ(seen.Text, "File in use by another program: " + name);
     EXPECT_EQ(ReadFileBytes(name), "locked text");

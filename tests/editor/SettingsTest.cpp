@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <tuple>
@@ -24,35 +25,6 @@
 
 namespace
 {
-// Sets or unsets USER_INI for the life of the object.
-class TUserIni
-{
-public:
-    explicit TUserIni(const char* value)
-    {
-        if (const char* old = std::getenv("USER_INI"))
-        {
-            FHad = true;
-            FOld = old;
-        }
-        if (value)
-            setenv("USER_INI", value, 1);
-        else
-            unsetenv("USER_INI");
-    }
-    ~TUserIni()
-    {
-        if (FHad)
-            setenv("USER_INI", FOld.c_str(), 1);
-        else
-            unsetenv("USER_INI");
-    }
-
-private:
-    bool FHad = false;
-    std::string FOld;
-};
-
 bool PathExistsForTest(const std::string& name)
 {
     struct stat info;
@@ -82,7 +54,7 @@ TEST(GetSettingsFilePath, TakesTheDirectoryOfUserIniElseTheConfigurationDirector
                            TCase{"/user.ini", "/qe.ini"},
                            TCase{"relative/dir/", "relative/dir/qe.ini"}})
     {
-        TUserIni userIni(c.UserIni);
+        TEnvironmentVariable userIni("USER_INI", c.UserIni ? std::optional<std::string>(c.UserIni) : std::nullopt);
         EXPECT_EQ(GetSettingsFilePath("qe.ini"), c.Expected)
             << "USER_INI " << (c.UserIni ? c.UserIni : "unset");
     }
@@ -90,11 +62,9 @@ TEST(GetSettingsFilePath, TakesTheDirectoryOfUserIniElseTheConfigurationDirector
 
 TEST(GetSettingsFilePath, TheConfigurationDirectoryFollowsXdgConfigHome)
 {
-    TUserIni userIni(nullptr);
-    const std::string old = std::getenv("XDG_CONFIG_HOME");
-    setenv("XDG_CONFIG_HOME", "/somewhere/config", 1);
+    TEnvironmentVariable userIni("USER_INI", std::nullopt);
+    const TEnvironmentVariable config("XDG_CONFIG_HOME", "/somewhere/config");
     EXPECT_EQ(GetSettingsFilePath("qe.ini"), "/somewhere/config/qe.ini");
-    setenv("XDG_CONFIG_HOME", old.c_str(), 1);
 }
 
 class Settings : public MainFormFixture
@@ -106,7 +76,7 @@ protected:
         FSavedFont = Window().EditorFont;
         FSavedBounds = {Window().GetLeft(), Window().GetBottom(), Window().GetWidth(),
                         Window().GetHeight()};
-        FUserIni = std::make_unique<TUserIni>((Directory.Path() + "/user.ini").c_str());
+        FUserIni = std::make_unique<TEnvironmentVariable>("USER_INI", Directory.Path() + "/user.ini");
     }
 
     void TearDown() override
@@ -138,7 +108,7 @@ protected:
 private:
     PFont FSavedFont;
     std::array<int, 4> FSavedBounds{};
-    std::unique_ptr<TUserIni> FUserIni;
+    std::unique_ptr<TEnvironmentVariable> FUserIni;
 };
 
 TEST_F(Settings, AFirstRunReadsTheDefaultsAndWritesEveryKey)
@@ -323,11 +293,9 @@ TEST_F(Settings, AFileThatExistsButCannotBeReadIsNotReplacedAtTheClose)
 
 TEST_F(Settings, TheConfigurationDirectoryIsMadeWhenMissing)
 {
-    TUserIni userIni(nullptr);
-    const std::string old = std::getenv("XDG_CONFIG_HOME");
+    TEnvironmentVariable userIni("USER_INI", std::nullopt);
     const std::string config = Directory.Path() + "/new/config";
-    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    const TEnvironmentVariable configHome("XDG_CONFIG_HOME", config);
     Window().WriteSettings();
     EXPECT_FALSE(ReadFileBytes(config + "/qe.ini").empty());
-    setenv("XDG_CONFIG_HOME", old.c_str(), 1);
 }

@@ -92,21 +92,6 @@ private:
     std::string FPath;
 };
 
-// Holds an exclusive lock on a file, as a program writing it would.
-class TFileLock
-{
-public:
-    explicit TFileLock(const std::string& path) : FFd(open(path.c_str(), O_RDWR))
-    {
-        if (FFd < 0 || flock(FFd, LOCK_EX) != 0)
-            throw std::runtime_error("cannot lock " + path);
-    }
-    ~TFileLock() { close(FFd); }
-
-private:
-    int FFd;
-};
-
 // The translation machinery's state is global; every test starts without callbacks and
 // without a current language, and leaves none behind.
 class LanguageUnit : public ::testing::Test
@@ -283,7 +268,8 @@ TEST(TLanguageFile, FileLockedByAWriterCannotBeRead)
     TTemporaryDirectory dir;
     const std::string file = dir.File("locked.lng");
     WriteFileBytes(file, "A \"b\"\r\n");
-    const TFileLock lock(file);
+    const TLockHolder lock(file);
+    ASSERT_TRUE(lock.Locked());
     EXPECT_THROW(TLanguageFile language(file), EInOutError);
 }
 
@@ -759,7 +745,8 @@ TEST_F(LanguageChoice, UnreadableFileAtStartGivesTheBuiltInTexts)
     const TEnvironmentVariable lang("LANG", "de_DE");
     const TScopedFile major(Work.File(App + "_de.lng"), Content("major"));
     const TScopedFile both(Work.File(App + "_de_DE.lng"), Content("both"));
-    const TFileLock lock(both.Path());
+    const TLockHolder lock(both.Path());
+    ASSERT_TRUE(lock.Locked());
     LoadDefaultLanguage(App);
     // The search stops at the file found; the built-in texts apply instead of none.
     ASSERT_NE(CurrentLanguage, nullptr);
@@ -776,7 +763,8 @@ TEST_F(LanguageChoice, UnreadableFileLaterKeepsTheCurrentLanguage)
     Calls.clear();
 
     const TScopedFile locked(Work.File(App + "_fr.lng"), Content("locked"));
-    const TFileLock lock(locked.Path());
+    const TLockHolder lock(locked.Path());
+    ASSERT_TRUE(lock.Locked());
     LoadLanguage(locked.Path());
     EXPECT_EQ(CurrentLanguage, before);
     const TEnvironmentVariable lang("LANG", "fr");
