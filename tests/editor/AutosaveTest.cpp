@@ -132,7 +132,7 @@ class Autosave : public MainFormFixture
 
 TEST_F(Autosave, DialogIsLaidOutAsDesigned)
 {
-    TAutosaveForm* form = FreshForm<TAutosaveForm>("AutosaveForm");
+    const auto form = FreshForm<TAutosaveForm>("AutosaveForm");
     EXPECT_EQ(form->GetCaption(), "Automatic Save Settings");
     EXPECT_EQ(form->GetClientWidth(), 352);
     EXPECT_EQ(form->GetClientHeight(), 165);

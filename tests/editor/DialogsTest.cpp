@@ -41,7 +41,7 @@ protected:
 
 TEST_F(DocumentDialogs, SaveQueryIsLaidOutAsDesigned)
 {
-    TSaveQueryForm* form = FreshForm<TSaveQueryForm>("SaveQueryForm");
+    const auto form = FreshForm<TSaveQueryForm>("SaveQueryForm");
     EXPECT_EQ(form->GetCaption(), "Warning: Unsaved Changes");
     EXPECT_EQ(form->GetClientWidth(), 318);
     EXPECT_EQ(form->GetClientHeight(), 96);
@@ -89,7 +89,7 @@ TEST_F(DocumentDialogs, SaveQueryIsLaidOutAsDesigned)
 
 TEST_F(DocumentDialogs, LargeFileWarningIsLaidOutAsDesigned)
 {
-    TLargeFileWarningForm* form = FreshForm<TLargeFileWarningForm>("LargeFileWarningForm");
+    const auto form = FreshForm<TLargeFileWarningForm>("LargeFileWarningForm");
     EXPECT_EQ(form->GetCaption(), "Large File Warning");
     EXPECT_EQ(form->GetClientWidth(), 311);
     EXPECT_EQ(form->GetClientHeight(), 119);

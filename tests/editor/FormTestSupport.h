@@ -3,6 +3,7 @@
 
 #include "TControl.h"
 
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -26,11 +27,11 @@ inline TGeometry GeometryOf(const TControl* control)
     return {control->GetLeft(), control->GetBottom(), control->GetWidth(), control->GetHeight()};
 }
 
-// A form as designed, before the first show scales it to the font. It stays for the rest
-// of the run: its translation callback stays registered with it.
-template <class T> T* FreshForm(const std::string& resourceName)
+// A form as designed, before the first show scales it to the font. It goes at the end of
+// the test, and its translation callback with it, so that no later test meets it.
+template <class T> std::unique_ptr<T> FreshForm(const std::string& resourceName)
 {
-    auto* form = new T(nullptr);
+    auto form = std::make_unique<T>(nullptr);
     form->LoadAndCreate(resourceName);
     return form;
 }

@@ -664,7 +664,7 @@ TEST_F(Printing, EndToEndThroughARealCupsQueue)
 
 TEST_F(Printing, DialogIsLaidOutAsDesigned)
 {
-    TQEPrintDialog* dialog = FreshForm<TQEPrintDialog>("QEPrintDialog");
+    const auto dialog = FreshForm<TQEPrintDialog>("QEPrintDialog");
     EXPECT_EQ(dialog->GetName(), "QEPrintDialog");
     EXPECT_EQ(dialog->GetCaption(), "Print");
     EXPECT_EQ(dialog->GetClientWidth(), 292);
@@ -743,7 +743,7 @@ TEST_F(Printing, DialogIsLaidOutAsDesigned)
 
 TEST_F(Printing, DialogTextsComeFromTheTranslation)
 {
-    TQEPrintDialog* dialog = FreshForm<TQEPrintDialog>("QEPrintDialog");
+    const auto dialog = FreshForm<TQEPrintDialog>("QEPrintDialog");
     const std::string file = Directory.File("qe_XX.lng");
     WriteFileBytes(file, "QEPrintDialog.Caption \"Drucken\"\r\n"
                          "QEPrintDialog.SetupPrinterButton.Caption \"~Einrichten...\"\r\n"

@@ -46,7 +46,7 @@ class ProductInformation : public MainFormFixture
 
 TEST_F(ProductInformation, DialogIsLaidOutAsDesigned)
 {
-    auto* form = FreshForm<TProductInformationForm>("ProductInformationForm");
+    const auto form = FreshForm<TProductInformationForm>("ProductInformationForm");
     EXPECT_EQ(form->GetCaption(), "Product Information");
     EXPECT_EQ(form->GetClientWidth(), 295);
     EXPECT_EQ(form->GetClientHeight(), 176);
