@@ -304,8 +304,7 @@ private:
         {
             auto* key = static_cast<QKeyEvent*>(event);
             bool handled = false;
-            Guarded([&]
-                  { handled = form->DeliverKey(key->key(), ShiftFromQt(key->modifiers())); });
+            Guarded([&] { handled = form->DeliverKey(key->key(), ShiftFromQt(key->modifiers())); });
             if (handled)
                 key->accept();
             return handled;

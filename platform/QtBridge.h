@@ -7,8 +7,8 @@
 #include "Types.h"
 
 #include <QColor>
-#include <QDialog>
 #include <QCursor>
+#include <QDialog>
 #include <QFont>
 #include <QObject>
 #include <QPointer>

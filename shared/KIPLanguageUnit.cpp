@@ -82,7 +82,6 @@ namespace
 int CallingDepth = 0;
 TLifetimeWatch* CallbackOwners = nullptr;
 
-
 void RemoveWithdrawnCallbacks()
 {
     if (!LanguageCallbacks || CallingDepth > 0)

@@ -236,4 +236,3 @@ void AnswerExceptionBox(bool& shown, std::string& text)
                      });
     poll->start(2);
 }
-

@@ -5,8 +5,8 @@
 
 #include "CustomMemo.h"
 #include "FindFormUnit.h"
-#include "TestSupport.h"
 #include "TScreen.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 

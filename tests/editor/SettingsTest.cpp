@@ -54,7 +54,8 @@ TEST(GetSettingsFilePath, TakesTheDirectoryOfUserIniElseTheConfigurationDirector
                            TCase{"/user.ini", "/qe.ini"},
                            TCase{"relative/dir/", "relative/dir/qe.ini"}})
     {
-        TEnvironmentVariable userIni("USER_INI", c.UserIni ? std::optional<std::string>(c.UserIni) : std::nullopt);
+        TEnvironmentVariable userIni("USER_INI", c.UserIni ? std::optional<std::string>(c.UserIni)
+                                                           : std::nullopt);
         EXPECT_EQ(GetSettingsFilePath("qe.ini"), c.Expected)
             << "USER_INI " << (c.UserIni ? c.UserIni : "unset");
     }
@@ -76,7 +77,8 @@ protected:
         FSavedFont = Window().EditorFont;
         FSavedBounds = {Window().GetLeft(), Window().GetBottom(), Window().GetWidth(),
                         Window().GetHeight()};
-        FUserIni = std::make_unique<TEnvironmentVariable>("USER_INI", Directory.Path() + "/user.ini");
+        FUserIni =
+            std::make_unique<TEnvironmentVariable>("USER_INI", Directory.Path() + "/user.ini");
     }
 
     void TearDown() override

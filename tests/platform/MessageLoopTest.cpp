@@ -212,8 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, ExceptionsEscapingAHandler,
     ::testing::Values(
         TEscapingException{"Ours", [] { throw EInOutError("Disk full", 28); }, "Disk full"},
-        TEscapingException{"Standard", [] { throw std::runtime_error("Bad state"); },
-                           "Bad state"},
+        TEscapingException{"Standard", [] { throw std::runtime_error("Bad state"); }, "Bad state"},
         TEscapingException{"OfNoKnownType", [] { throw 42; }, "Unexpected error"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
