@@ -8,6 +8,9 @@
 #include "TStatusBar.h"
 #include "TestSupport.h"
 
+#include <QApplication>
+#include <QWidget>
+
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -82,6 +85,12 @@ void RestoreStartState()
     for (TForm* form : {static_cast<TForm*>(FindForm), static_cast<TForm*>(ReplaceForm)})
         if (form && form->Showing())
             form->Hide();
+    // A closed dialog keeps the control that last had the focus, and takes it again at its
+    // next show (Enter then presses a focused Cancel); each test opens the dialogs afresh.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (!window->isVisible())
+            if (QWidget* focus = window->focusWidget())
+                focus->clearFocus();
 
     if (s.Settings)
         WriteFileBytes(s.SettingsFile, *s.Settings);
