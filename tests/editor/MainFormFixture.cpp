@@ -18,6 +18,25 @@
 
 namespace
 {
+// The window's options that a test may change and that hold no control of their own: the
+// same names on the window and on its copy below, so that one list copies both ways.
+template <class To, class From> void CopyPlainOptions(To& to, const From& from)
+{
+    to.LastDirectory = from.LastDirectory;
+    to.FindText = from.FindText;
+    to.FindCaseSensitive = from.FindCaseSensitive;
+    to.FindFromTop = from.FindFromTop;
+    to.ReplaceText = from.ReplaceText;
+    to.PrintHeader = from.PrintHeader;
+    to.AutosaveType = from.AutosaveType;
+    to.AutosaveMinutes = from.AutosaveMinutes;
+    to.AutosaveChanges = from.AutosaveChanges;
+    to.RequireManualSave = from.RequireManualSave;
+    to.WarnLargeFiles = from.WarnLargeFiles;
+    to.TextColor = from.TextColor;
+    to.BackgroundColor = from.BackgroundColor;
+}
+
 // What the window, its options and the settings file were once the program had started;
 // every test starts from it, whatever the tests before it changed.
 struct TStartState
@@ -25,21 +44,13 @@ struct TStartState
     TBounds Bounds;
     TWindowState WindowState = TWindowState::Normal;
     PFont EditorFont;
-    TColor TextColor = 0;
-    TColor BackgroundColor = 0;
     bool WordWrap = false;
     bool F3Exits = false;
-    std::string LastDirectory;
-    std::string FindText;
-    bool FindCaseSensitive = false;
-    bool FindFromTop = false;
-    std::string ReplaceText;
-    bool PrintHeader = false;
-    std::int32_t AutosaveType = 0;
-    std::int32_t AutosaveMinutes = 0;
-    std::int32_t AutosaveChanges = 0;
-    bool RequireManualSave = false;
-    bool WarnLargeFiles = false;
+    std::string LastDirectory, FindText, ReplaceText;
+    bool FindCaseSensitive = false, FindFromTop = false, PrintHeader = false;
+    std::int32_t AutosaveType = 0, AutosaveMinutes = 0, AutosaveChanges = 0;
+    bool RequireManualSave = false, WarnLargeFiles = false;
+    TColor TextColor = 0, BackgroundColor = 0;
     std::string SettingsFile;
     std::optional<std::string> Settings;
 };
@@ -55,26 +66,13 @@ std::optional<std::string> FileBytes(const std::string& path)
 void TakeStartState()
 {
     TMainForm& w = *MainForm;
-    StartState = {{w.GetLeft(), w.GetBottom(), w.GetWidth(), w.GetHeight()},
-                  w.GetWindowState(),
-                  w.EditorFont ? w.EditorFont->Copy() : nullptr,
-                  w.TextColor,
-                  w.BackgroundColor,
-                  w.WordWrap,
-                  w.F3Exits,
-                  w.LastDirectory,
-                  w.FindText,
-                  w.FindCaseSensitive,
-                  w.FindFromTop,
-                  w.ReplaceText,
-                  w.PrintHeader,
-                  w.AutosaveType,
-                  w.AutosaveMinutes,
-                  w.AutosaveChanges,
-                  w.RequireManualSave,
-                  w.WarnLargeFiles,
-                  GetSettingsFilePath("qe.ini"),
-                  std::nullopt};
+    StartState.Bounds = {w.GetLeft(), w.GetBottom(), w.GetWidth(), w.GetHeight()};
+    StartState.WindowState = w.GetWindowState();
+    StartState.EditorFont = w.EditorFont ? w.EditorFont->Copy() : nullptr;
+    StartState.WordWrap = w.WordWrap;
+    StartState.F3Exits = w.F3Exits;
+    CopyPlainOptions(StartState, w);
+    StartState.SettingsFile = GetSettingsFilePath("qe.ini");
     StartState.Settings = FileBytes(StartState.SettingsFile);
 }
 
@@ -102,21 +100,9 @@ void RestoreStartState()
     if (TBounds{w.GetLeft(), w.GetBottom(), w.GetWidth(), w.GetHeight()} != s.Bounds)
         w.SetWindowPos(s.Bounds.Left, s.Bounds.Bottom, s.Bounds.Width, s.Bounds.Height);
 
-    w.LastDirectory = s.LastDirectory;
-    w.FindText = s.FindText;
-    w.FindCaseSensitive = s.FindCaseSensitive;
-    w.FindFromTop = s.FindFromTop;
-    w.ReplaceText = s.ReplaceText;
-    w.PrintHeader = s.PrintHeader;
-    w.AutosaveType = s.AutosaveType;
-    w.AutosaveMinutes = s.AutosaveMinutes;
-    w.AutosaveChanges = s.AutosaveChanges;
-    w.RequireManualSave = s.RequireManualSave;
-    w.WarnLargeFiles = s.WarnLargeFiles;
+    CopyPlainOptions(w, s);
     w.SetF3Exits(s.F3Exits);
     // The editing control carries the font and colours; a new one takes them from it.
-    w.TextColor = s.TextColor;
-    w.BackgroundColor = s.BackgroundColor;
     if (w.Editor)
     {
         if (s.EditorFont)
