@@ -33,14 +33,6 @@
 
 namespace
 {
-void Guard(const std::function<void()>& handler)
-{
-    if (Application)
-        Application->SafeCall(handler);
-    else
-        handler();
-}
-
 // The local files of a drag from outside, if it carries any.
 std::vector<std::string> ExternalFiles(const QMimeData* data)
 {
@@ -169,7 +161,7 @@ struct TMemoPrivate
         Dirty = false;
         ChangedFlag = true;
         if (Memo->OnChange)
-            Guard([this] { Memo->OnChange(Memo); });
+            Guarded([this] { Memo->OnChange(Memo); });
     }
 
     // Brackets an operation or an input event: changes inside report once, at its end.
@@ -448,7 +440,7 @@ void TMemoWidget::keyPressEvent(QKeyEvent* event)
     TMessage message = d.CurrentMessage;
     event->ignore();
     const QPointer<TMemoWidget> alive(this);
-    Guard([&] { Memo->SendMsg(message); });
+    Guarded([&] { Memo->SendMsg(message); });
     // A handler must not destroy the control inside its own key event; if one did, touch
     // nothing more.
     if (!alive || !Memo)
@@ -505,7 +497,7 @@ bool TMemoWidget::DeliverMouse(QMouseEvent* event)
     const TShiftState shift = ShiftFromQt(event->modifiers(), event->buttons());
     const TMouseButton button = ButtonFromQt(event->button());
     bool keep = true;
-    Guard(
+    Guarded(
         [&]
         {
             switch (event->type())
@@ -573,7 +565,7 @@ bool TMemoWidget::ExternalDrag(QDropEvent* event, TDragState state)
     if (Memo && Memo->OnDragOver)
     {
         const QPoint at = viewport()->mapTo(this, event->position().toPoint());
-        Guard(
+        Guarded(
             [&] {
                 Memo->OnDragOver(Memo, &*FDragged, at.x(), Memo->GetHeight() - 1 - at.y(), state,
                                  accept);
@@ -607,7 +599,7 @@ void TMemoWidget::dragLeaveEvent(QDragLeaveEvent* event)
     {
         bool accept = false;
         if (Memo && Memo->OnDragOver)
-            Guard([&] { Memo->OnDragOver(Memo, &*FDragged, 0, 0, TDragState::DragLeave, accept); });
+            Guarded([&] { Memo->OnDragOver(Memo, &*FDragged, 0, 0, TDragState::DragLeave, accept); });
         FDragged.reset();
         return;
     }
@@ -627,7 +619,7 @@ void TMemoWidget::dropEvent(QDropEvent* event)
         if (Memo->OnDragDrop)
         {
             const QPoint at = viewport()->mapTo(this, event->position().toPoint());
-            Guard([&]
+            Guarded([&]
                   { Memo->OnDragDrop(Memo, &*FDragged, at.x(), Memo->GetHeight() - 1 - at.y()); });
         }
         FDragged.reset();
