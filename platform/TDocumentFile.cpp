@@ -70,6 +70,9 @@ int WriteAll(int fd, const std::string& bytes, TSaveStep step)
                     continue;
                 return errno;
             }
+            // Nothing taken and no error: trying again could go on for ever.
+            if (written == 0)
+                return EIO;
             done += static_cast<size_t>(written);
         }
         Observe(step);

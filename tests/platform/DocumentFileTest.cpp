@@ -9,15 +9,21 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <fcntl.h>
 #include <filesystem>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <sched.h>
 #include <set>
 #include <string>
 #include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -28,6 +34,40 @@ struct stat StatOf(const std::string& name)
     struct stat info = {};
     EXPECT_EQ(lstat(name.c_str(), &info), 0) << name;
     return info;
+}
+
+#if defined(__x86_64__)
+constexpr unsigned NativeAudit = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+constexpr unsigned NativeAudit = AUDIT_ARCH_AARCH64;
+#else
+constexpr unsigned NativeAudit = 0;
+#endif
+
+// From now on, in this process, every write() of exactly count bytes takes nothing and
+// reports no error, as a misbehaving file system may. False where the system cannot filter
+// system calls.
+bool WritesOfThisSizeTakeNothing(unsigned count)
+{
+    if (NativeAudit == 0)
+        return false;
+    sock_filter program[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, NativeAudit, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_write, 0, 5),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, count, 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2]) + 4),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 0, 0, 1),
+        // "Fails" with error 0: the call returns 0 without running.
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog filter{static_cast<unsigned short>(sizeof program / sizeof program[0]), program};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
 }
 } // namespace
 
@@ -250,6 +290,32 @@ TEST(TDocumentWriter, AFileSizeLimitFailsTheWriteWithoutEndingTheProgram)
                                     return now.sa_handler == SIG_DFL ? 0 : 4;
                                 });
     EXPECT_EQ(code, 0);
+    EXPECT_EQ(ReadFileBytes(name), "old");
+}
+
+TEST(TDocumentWriter, AWriteThatTakesNothingFailsTheSaveInsteadOfTryingForEver)
+{
+    TTemporaryDirectory directory;
+    const std::string name = directory.File("doc.txt");
+    WriteFileBytes(name, "old");
+    constexpr unsigned Size = 12345;
+    const int code = RunInChild(TChildUser::Same,
+                                [&]
+                                {
+                                    // Only a loop that never ends meets this.
+                                    alarm(60);
+                                    if (!WritesOfThisSizeTakeNothing(Size))
+                                        return 77;
+                                    TDocumentWriter writer;
+                                    if (writer.Open(name).Failed())
+                                        return 2;
+                                    const TFileError error =
+                                        writer.Replace(std::string(Size, 'x'));
+                                    return error.Code == EIO ? 0 : 3;
+                                });
+    if (code == 77)
+        GTEST_SKIP() << "system calls cannot be filtered here";
+    EXPECT_EQ(code, 0) << "128 + " << SIGALRM << ": the write was tried for ever";
     EXPECT_EQ(ReadFileBytes(name), "old");
 }
 
