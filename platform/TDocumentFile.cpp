@@ -278,8 +278,8 @@ int WriteNamedCopy(const std::string& path, const std::string& bytes, TNewFile& 
     return code;
 }
 
-// A file-size limit (SIGXFSZ), or a pipe whose reader has gone (SIGPIPE), must end the write
-// with an error, not end the program with the text unsaved.
+// A file-size limit (SIGXFSZ) must end the write with an error, not end the program with
+// the text unsaved.
 class TSignalIgnored
 {
 public:
@@ -554,8 +554,14 @@ TDocumentWriter::~TDocumentWriter()
 TFileError TDocumentWriter::Open(const std::string& fileName)
 {
     Close();
+    // A document goes only into a regular file: a pipe or a device takes the text without
+    // keeping it, and one whose reader never reads would hold the save for ever. Looked at
+    // before the open, which can have effects of its own on a device, and again on what was
+    // opened, in case something else was put at the name meanwhile.
     struct stat before;
     const bool existed = stat(fileName.c_str(), &before) == 0;
+    if (existed && !S_ISREG(before.st_mode))
+        return NotRegular(before.st_mode);
     const int fd =
         open(fileName.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
     if (fd < 0)
@@ -566,7 +572,15 @@ TFileError TDocumentWriter::Open(const std::string& fileName)
             return Other(code);
         return TFileError::FromErrno(code);
     }
-    // Non-blocking only so that opening a pipe without a reader cannot hang.
+    struct stat opened;
+    if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode))
+    {
+        const int code = errno;
+        const bool known = fstat(fd, &opened) == 0;
+        close(fd);
+        return known ? NotRegular(opened.st_mode) : Other(code);
+    }
+    // Non-blocking only so that opening a pipe put at the name cannot hang.
     const int flags = fcntl(fd, F_GETFL);
     if (flags >= 0)
         fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
@@ -587,13 +601,12 @@ TFileError TDocumentWriter::Replace(const std::string& bytes)
     if (FHandle < 0)
         return Other(EBADF);
     TSignalIgnored fileSizeSignal(SIGXFSZ);
-    TSignalIgnored brokenPipeSignal(SIGPIPE);
 
     struct stat old;
     if (fstat(FHandle, &old) != 0)
         return Other(errno);
     if (!S_ISREG(old.st_mode))
-        return ReplaceInPlace(bytes, false);
+        return NotRegular(old.st_mode);
 
     // The file we hold, by its real name: a symbolic link's target is replaced, not the link.
     const std::string path = ResolvedName(FFileName);
@@ -603,14 +616,14 @@ TFileError TDocumentWriter::Replace(const std::string& bytes)
     if (path.empty() || stat(path.c_str(), &atPath) != 0 || !SameFile(atPath, old))
         return NoLongerAtItsName();
     if (old.st_nlink > 1)
-        return ReplaceInPlace(bytes, true);
+        return ReplaceInPlace(bytes);
 
     std::string name = ExtractFileName(path);
     if (name.size() + 8 > NAME_MAX)
         name = "qe-save";
     TNewFile fresh;
     if (fresh.Create(ExtractFilePath(path), name) != 0)
-        return ReplaceInPlace(bytes, true);
+        return ReplaceInPlace(bytes);
     const int fd = fresh.Handle();
 
     // A new file that could not be given the old one's owner, group or extended attributes
@@ -622,7 +635,7 @@ TFileError TDocumentWriter::Replace(const std::string& bytes)
         !CopyExtendedAttributes(FHandle, fd))
     {
         fresh.Discard();
-        return ReplaceInPlace(bytes, true);
+        return ReplaceInPlace(bytes);
     }
 
     // The mode after the owner: changing the owner may clear set-id bits.
@@ -647,7 +660,7 @@ TFileError TDocumentWriter::Replace(const std::string& bytes)
         // A file mounted over its name (a bind mount) cannot be renamed over; the old
         // file is still untouched, so it is written in place.
         fresh.Discard();
-        return ReplaceInPlace(bytes, true);
+        return ReplaceInPlace(bytes);
     }
     if (code != 0)
         return TFileError::FromErrno(code);
@@ -658,21 +671,8 @@ TFileError TDocumentWriter::Replace(const std::string& bytes)
     return TFileError();
 }
 
-TFileError TDocumentWriter::ReplaceInPlace(const std::string& bytes, bool regular)
+TFileError TDocumentWriter::ReplaceInPlace(const std::string& bytes)
 {
-    if (!regular)
-    {
-        // A device or a pipe takes the bytes as they come; there is nothing to keep.
-        int code = WriteAll(FHandle, bytes, TSaveStep::InPlacePiece);
-        // Devices and pipes cannot be synced; that is no failure of the write.
-        if (code == 0 && fsync(FHandle) != 0 && errno != EINVAL && errno != EROFS)
-            code = errno;
-        if (code != 0)
-            return TFileError::FromErrno(code);
-        FReplaced = true;
-        return TFileError();
-    }
-
     // A full disk is found here, before a byte of the old content is overwritten.
     if (!bytes.empty() &&
         fallocate(FHandle, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes.size())) != 0 &&

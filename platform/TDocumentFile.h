@@ -88,8 +88,7 @@ private:
 // goes first to a flushed copy named after the file with ".qe-new-copy" (beside it, or in
 // the user's cache directory under "qe/"), which is removed once the file itself holds the
 // new text and is flushed. So a failure or a crash leaves the old file whole, the new file
-// whole, or a damaged file beside a whole copy. A file that is not a regular one (a
-// device) takes the bytes as they come. A failed Replace on the rename path leaves the old
+// whole, or a damaged file beside a whole copy. A failed Replace on the rename path leaves the old
 // file byte for byte as it was; a file that Open created is removed again when no Replace
 // succeeded. A regular file that is no longer at its name when Replace runs (moved, replaced
 // or removed by someone else since Open) is not written: Replace fails (Other).
@@ -102,13 +101,14 @@ public:
     ~TDocumentWriter();
 
     // Opens the file for writing, creating it when it does not exist and leaving an
-    // existing one as it is.
+    // existing one as it is. A directory, a pipe, a device or a socket is refused (Other,
+    // with a text that says what it is) before anything is written to it.
     TFileError Open(const std::string& fileName);
     TFileError Replace(const std::string& bytes);
     void Close();
 
 private:
-    TFileError ReplaceInPlace(const std::string& bytes, bool regular);
+    TFileError ReplaceInPlace(const std::string& bytes);
 
     int FHandle = -1;
     std::string FFileName;

@@ -16,6 +16,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -68,6 +69,24 @@ protected:
         Window().LastDirectory = "/";
         MainFormFixture::TearDown();
         ReactivateMainWindow();
+    }
+
+    // A save of a modified document into name fails with this reason in its box, and the
+    // document stays as it was.
+    void ExpectSaveRefused(const std::string& name, const std::string& reason)
+    {
+        PutText("the text\n");
+        Window().SetModified(true);
+        TMessageBoxSeen seen;
+        AnswerMessageBox(seen);
+
+        EXPECT_FALSE(Window().SaveToFile(name));
+        ProcessPendingEvents();
+
+        EXPECT_EQ(seen.Caption, "Save File");
+        EXPECT_EQ(seen.Text, "Error saving file: " + name + " " + reason);
+        EXPECT_TRUE(Window().IsModified());
+        EXPECT_EQ(Text(), "the text\n");
     }
 
     void ExpectUntitledEmptyDocument()
@@ -327,6 +346,14 @@ TEST_P(DocumentLimitsNotRegular, IsRefusedWithoutWaiting)
     ExpectUntitledEmptyDocument();
 }
 
+TEST_P(DocumentLimitsNotRegular, IsNotSavedInto)
+{
+    const TNotRegularCase& c = GetParam();
+    const std::string name = c.Make(Directory.File("thing"));
+    ASSERT_FALSE(name.empty()) << "could not make it";
+    ExpectSaveRefused(name, c.Reason);
+}
+
 std::string MakePipe(const std::string& path)
 {
     return mkfifo(path.c_str(), 0600) == 0 ? path : std::string();
@@ -370,6 +397,20 @@ INSTANTIATE_TEST_SUITE_P(
                         },
                         "Is a socket"}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(DocumentLimits, APipeWithAReaderIsNotSavedInto)
+{
+    // A reader that never reads: a text larger than the pipe holds would stop the save for
+    // ever, a smaller one would vanish into the pipe as though it had been saved.
+    const std::string name = Directory.File("pipe");
+    ASSERT_EQ(mkfifo(name.c_str(), 0600), 0);
+    const int reader = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    ExpectSaveRefused(name, "Is a named pipe");
+    char byte = 0;
+    EXPECT_LE(read(reader, &byte, 1), 0) << "nothing was written into the pipe";
+    close(reader);
+}
 
 TEST_F(DocumentLimits, AFileThatReportsNoSizeIsReadToItsEnd)
 {

@@ -255,13 +255,30 @@ TEST(TDocumentWriter, ADanglingLinkGetsItsTargetCreated)
     EXPECT_EQ(ReadFileBytes(directory.File("target.txt")), "through");
 }
 
-TEST(TDocumentWriter, ADeviceIsWrittenInPlace)
+TEST(TDocumentWriter, WhatIsNotARegularFileIsRefusedBeforeAnythingIsWritten)
 {
-    TDocumentWriter writer;
-    ASSERT_FALSE(writer.Open("/dev/null").Failed());
-    EXPECT_FALSE(writer.Replace("into nothing").Failed());
-    writer.Close();
+    TTemporaryDirectory directory;
+    const std::string pipe = directory.File("pipe");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    ASSERT_EQ(symlink("pipe", directory.File("link").c_str()), 0);
+    struct TCase
+    {
+        std::string Name;
+        const char* Reason;
+    };
+    for (const TCase& c :
+         {TCase{"/dev/null", "Is a device"}, TCase{"/dev/zero", "Is a device"},
+          TCase{pipe, "Is a named pipe"}, TCase{directory.File("link"), "Is a named pipe"},
+          TCase{directory.Path(), "Is a directory"}})
+    {
+        TDocumentWriter writer;
+        const TFileError error = writer.Open(c.Name);
+        EXPECT_EQ(error.Kind, TFileErrorKind::Other) << c.Name;
+        EXPECT_EQ(error.Text, c.Reason) << c.Name;
+        EXPECT_TRUE(writer.Replace("text").Failed()) << c.Name << ": nothing is held to write";
+    }
     EXPECT_TRUE(S_ISCHR(StatOf("/dev/null").st_mode)) << "still the device";
+    EXPECT_TRUE(S_ISFIFO(StatOf(pipe).st_mode));
 }
 
 TEST(TDocumentWriter, AFileSizeLimitFailsTheWriteWithoutEndingTheProgram)
@@ -404,8 +421,10 @@ TEST(TDocumentWriter, AFileMountedOverItsNameIsWrittenInPlace)
     EXPECT_EQ(left, (std::set<std::string>{"mounted.txt", "source.txt"})) << "no copy left";
 }
 
-TEST(TDocumentWriter, APipeWhoseReaderGoesFailsTheWriteWithoutEndingTheProgram)
+TEST(TDocumentWriter, APipeWithAReaderIsRefusedWithoutWaitingOrEndingTheProgram)
 {
+    // A reader that never reads would stop a write larger than the pipe holds for ever; one
+    // that goes before the write would end the program with SIGPIPE.
     TTemporaryDirectory directory;
     const std::string name = directory.File("pipe");
     ASSERT_EQ(mkfifo(name.c_str(), 0600), 0);
@@ -413,22 +432,24 @@ TEST(TDocumentWriter, APipeWhoseReaderGoesFailsTheWriteWithoutEndingTheProgram)
                                 [&]
                                 {
                                     alarm(60);
-                                    // A reader that is there at the open and gone at the write.
                                     const int reader = open(name.c_str(), O_RDONLY | O_NONBLOCK);
                                     if (reader < 0)
                                         return 2;
                                     TDocumentWriter writer;
-                                    if (writer.Open(name).Failed())
+                                    const TFileError error = writer.Open(name);
+                                    if (!error.Failed())
+                                    {
+                                        close(reader);
+                                        writer.Replace(std::string(1 << 20, 'x'));
                                         return 3;
-                                    close(reader);
-                                    const TFileError error = writer.Replace("nobody reads this");
-                                    if (error.Code != EPIPE)
+                                    }
+                                    char byte = 0;
+                                    if (read(reader, &byte, 1) > 0)
                                         return 4;
-                                    struct sigaction now = {};
-                                    sigaction(SIGPIPE, nullptr, &now);
-                                    return now.sa_handler == SIG_DFL ? 0 : 5;
+                                    return error.Text == "Is a named pipe" ? 0 : 5;
                                 });
-    EXPECT_EQ(code, 0) << "128 + " << SIGPIPE << " is the program ended by the signal";
+    EXPECT_EQ(code, 0) << "3: opened for the write; 4: written into; 5: another error; 128 + n: "
+                          "ended by signal n";
 }
 
 TEST(PathExists, SeesFilesAndDirectoriesButNotDanglingLinks)
