@@ -238,8 +238,9 @@ std::vector<std::string> SpareDirectories()
 }
 
 // Writes the whole new text to a copy, flushed, under a name that says what it is: beside
-// the file (path) where its directory takes one, else in a spare directory. 0 or the errno
-// value of the last place tried.
+// the file (path) where its directory takes one, else in a spare directory (a copy that
+// cannot be written whole in one place, on a full disk say, is tried in the next). 0 or the
+// errno value of the last place tried.
 int WriteNamedCopy(const std::string& path, const std::string& bytes, TNewFile& copy)
 {
     std::string base = ExtractFileName(path);
@@ -259,7 +260,10 @@ int WriteNamedCopy(const std::string& path, const std::string& bytes, TNewFile& 
         if (code == 0)
             code = fsync(copy.Handle()) == 0 ? 0 : errno;
         if (code != 0)
-            return code;
+        {
+            copy.Discard();
+            continue;
+        }
         Observe(TSaveStep::NewFileFlushed);
         for (int n = 1; n <= 100; ++n)
         {
@@ -272,8 +276,11 @@ int WriteNamedCopy(const std::string& path, const std::string& bytes, TNewFile& 
         if (code == 0)
             code = FlushDirectory(directory);
         if (code == 0)
+        {
             Observe(TSaveStep::CopyNamed);
-        return code;
+            return 0;
+        }
+        copy.Discard();
     }
     return code;
 }

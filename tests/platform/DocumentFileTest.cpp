@@ -421,6 +421,60 @@ TEST(TDocumentWriter, AFileMountedOverItsNameIsWrittenInPlace)
     EXPECT_EQ(left, (std::set<std::string>{"mounted.txt", "source.txt"})) << "no copy left";
 }
 
+TEST(TDocumentWriter, AHardLinkedFileOnAFullDiskIsSavedThroughACopyInTheCache)
+{
+    // The copy that an in-place write makes first does not fit beside the file; the user's
+    // cache directory, on another file system, has room for it.
+    TTemporaryDirectory directory;
+    const std::string small = directory.File("small");
+    const std::string cache = directory.File("cache");
+    ASSERT_EQ(mkdir(small.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(cache.c_str(), 0700), 0);
+    const std::string name = small + "/doc.txt";
+    const std::string text(100 << 10, 'x');
+    // The small file system lives in the child's own mount namespace and goes with it.
+    const int code = RunInChild(
+        TChildUser::Same,
+        [&]
+        {
+            alarm(60);
+            if (unshare(CLONE_NEWNS) != 0 ||
+                mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                mount("tmpfs", small.c_str(), "tmpfs", 0, "size=1m") != 0)
+                return 77;
+            WriteFileBytes(name, "old");
+            if (link(name.c_str(), (small + "/link.txt").c_str()) != 0)
+                return 2;
+            // Everything but room for the text once, and a little more.
+            const int filler = open((small + "/filler").c_str(), O_WRONLY | O_CREAT, 0600);
+            const std::string block(4096, 'f');
+            off_t filled = 0;
+            while (write(filler, block.data(), block.size()) == ssize_t(block.size()))
+                filled += off_t(block.size());
+            if (filler < 0 || ftruncate(filler, filled - off_t(text.size() + (48 << 10))) != 0)
+                return 3;
+            close(filler);
+            setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+            TDocumentWriter writer;
+            if (writer.Open(name).Failed())
+                return 4;
+            if (writer.Replace(text).Failed())
+                return 5;
+            writer.Close();
+            if (ReadFileBytes(name) != text || ReadFileBytes(small + "/link.txt") != text)
+                return 6;
+            std::set<std::string> left;
+            for (const auto& entry : std::filesystem::directory_iterator(small))
+                left.insert(entry.path().filename());
+            return left == std::set<std::string>{"doc.txt", "filler", "link.txt"} ? 0 : 7;
+        });
+    if (code == 77)
+        GTEST_SKIP() << "no mount namespace with a small file system for this user";
+    EXPECT_EQ(code, 0) << "5: the save failed; 6: the text is not in the file; 7: a file left "
+                          "beside it";
+    EXPECT_TRUE(std::filesystem::is_empty(cache + "/qe")) << "the copy is removed";
+}
+
 TEST(TDocumentWriter, APipeWithAReaderIsRefusedWithoutWaitingOrEndingTheProgram)
 {
     // A reader that never reads would stop a write larger than the pipe holds for ever; one
