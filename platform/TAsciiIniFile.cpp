@@ -63,8 +63,17 @@ void TAsciiIniFile::Load()
 {
     if (FileName().empty())
         return;
-    // Non-blocking, so that a named pipe given as the file name cannot hang the open.
-    const int fd = open(FileName().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    // Only a regular file holds settings. Anything else is looked at before it is opened
+    // (opening a device can have effects of its own) and refused as unreadable.
+    struct stat info;
+    if (stat(FileName().c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+    {
+        FReadError = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        return;
+    }
+    // Non-blocking, so that a named pipe put at the name meanwhile cannot hang the open; and
+    // a terminal never becomes the program's own.
+    const int fd = open(FileName().c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
     {
         // Only a missing file may be made anew; one that exists but cannot be read holds
@@ -73,7 +82,6 @@ void TAsciiIniFile::Load()
             FReadError = errno;
         return;
     }
-    struct stat info;
     if (fstat(fd, &info) != 0)
         FReadError = errno;
     else if (!S_ISREG(info.st_mode))

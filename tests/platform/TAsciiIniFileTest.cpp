@@ -8,7 +8,9 @@
 
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -754,4 +756,39 @@ TEST(TAsciiIniFileSave, ANamedPipeIsNeitherReadNorWritten)
     struct stat info;
     ASSERT_EQ(lstat(pipe.c_str(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "left as it was";
+}
+
+TEST(TAsciiIniFileSave, ATerminalIsNeitherReadNorWrittenNorMadeTheProgramsOwn)
+{
+    // A program without a terminal of its own (started from the desktop) would take the first
+    // terminal it opens as its own, and its signals with it.
+    const int code = RunInChild(TChildUser::Same,
+                                [&]
+                                {
+                                    alarm(60);
+                                    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+                                    if (master < 0 || grantpt(master) != 0 ||
+                                        unlockpt(master) != 0 || !ptsname(master))
+                                        return 77;
+                                    const std::string terminal = ptsname(master);
+                                    if (setsid() < 0)
+                                        return 77;
+                                    TAsciiIniFile ini(terminal);
+                                    if (!SectionNames(ini).empty())
+                                        return 2;
+                                    ini.WriteString("S", "k", "v");
+                                    try
+                                    {
+                                        ini.UpdateFile();
+                                        return 3;
+                                    }
+                                    catch (const EInOutError&)
+                                    {
+                                    }
+                                    const int own = open("/dev/tty", O_RDWR | O_NOCTTY);
+                                    return own < 0 ? 0 : 4;
+                                });
+    if (code == 77)
+        GTEST_SKIP() << "no pseudo-terminal or new session for this user";
+    EXPECT_EQ(code, 0) << "2: read; 3: written; 4: the terminal became the program's own";
 }
