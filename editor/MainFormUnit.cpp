@@ -65,6 +65,21 @@ static const char* const program_icon[] = {
 "                                ",
 "                                "};
 )";
+
+// A handler the application keeps that calls into one main window: recognisable, so that
+// the window takes back only its own when it goes.
+struct TMainFormHandler
+{
+    TMainForm* Form;
+    void (*Call)(TMainForm& form, TObject* sender);
+    void operator()(TObject* sender) const { Call(*Form, sender); }
+};
+
+bool IsHandlerOf(const TNotifyEvent& event, const TMainForm* form)
+{
+    const auto* handler = event.target<TMainFormHandler>();
+    return handler && handler->Form == form;
+}
 } // namespace
 
 TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner)
@@ -161,6 +176,14 @@ TMainForm::~TMainForm()
 {
     if (MainForm == this)
         MainForm = nullptr;
+    // A box shown after the window has gone (while the program ends) must not call into it.
+    if (Application)
+    {
+        if (IsHandlerOf(Application->OnHint, this))
+            Application->OnHint = nullptr;
+        if (IsHandlerOf(Application->OnModalEnd, this))
+            Application->OnModalEnd = nullptr;
+    }
 }
 
 void TMainForm::MainFormOnCreate(TObject*)
@@ -173,8 +196,10 @@ void TMainForm::MainFormOnCreate(TObject*)
     Application->SetProgramIcon(ProgramIcon);
     Application->SetHelpFile(FindDefaultLanguageHelpFile("qe"));
     Application->SetHelpTitle(HelpTitle);
-    Application->OnHint = [this](TObject* sender) { ApplicationOnHint(sender); };
-    Application->OnModalEnd = [this](TObject*) { AutosaveAfterModal(); };
+    Application->OnHint = TMainFormHandler{this, [](TMainForm& form, TObject* sender)
+                                           { form.ApplicationOnHint(sender); }};
+    Application->OnModalEnd =
+        TMainFormHandler{this, [](TMainForm& form, TObject*) { form.AutosaveAfterModal(); }};
 }
 
 void TMainForm::MainFormOnShow(TObject*)

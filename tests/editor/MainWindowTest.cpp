@@ -4,7 +4,9 @@
 #include "MainFormFixture.h"
 
 #include "CustomMemo.h"
+#include "DocumentTestSupport.h"
 #include "KIPLanguageUnit.h"
+#include "RunInChild.h"
 #include "TApplication.h"
 #include "TCanvas.h"
 #include "TMainMenu.h"
@@ -13,6 +15,7 @@
 #include "TestSupport.h"
 
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -358,4 +361,45 @@ TEST_F(MainWindow, SelectionExportCountsEachLineEndInTheDocumentsStyle)
     PutText("ab\r\ncd\r\nef");
     Window().Editor->SetSel(1, 7);
     EXPECT_EQ(Window().GetEditorText(true), "b\r\ncd\r\ne");
+}
+
+TEST_F(MainWindow, WhenItGoesTheApplicationKeepsNoneOfItsHandlersButKeepsOthers)
+{
+    // The window goes in a child process, so that the other tests keep it. A box shown
+    // after it has gone (as the program ends) ends a modal state and may change the hint.
+    struct TCase
+    {
+        const char* What;
+        bool OtherHint;
+    };
+    for (const TCase& c : {TCase{"the window's own handlers", false},
+                           TCase{"a hint handler set after the window's", true}})
+    {
+        ASSERT_TRUE(Application->OnHint) << "the window has set its own";
+        ASSERT_TRUE(Application->OnModalEnd);
+        ReadyForFork();
+        const int code = RunInChild(TChildUser::Same,
+                                    [&]
+                                    {
+                                        alarm(60);
+                                        int hints = 0;
+                                        if (c.OtherHint)
+                                            Application->OnHint = [&](TObject*) { ++hints; };
+                                        delete MainForm;
+                                        if (MainForm)
+                                            return 2;
+                                        if (Application->OnModalEnd)
+                                            return 3;
+                                        if (bool(Application->OnHint) != c.OtherHint)
+                                            return 4;
+                                        Application->EnterModal();
+                                        Application->LeaveModal();
+                                        Application->SetHint("after the window");
+                                        Application->ProcessMessages();
+                                        return hints == (c.OtherHint ? 1 : 0) ? 0 : 5;
+                                    });
+        EXPECT_EQ(code, 0) << c.What
+                           << ": 3, 4: a handler left or taken wrongly; 5: the "
+                              "other hint handler not called; 128 + n: signal n";
+    }
 }
