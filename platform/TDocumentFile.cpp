@@ -673,8 +673,15 @@ TFileError TDocumentWriter::Replace(const std::string& bytes)
         return TFileError::FromErrno(code);
     fresh.Keep();
     FReplaced = true;
-    // The new content is on disk already; this hurries its name there too.
-    (void)FlushDirectory(ExtractFilePath(path));
+    // The new content is on disk already; its name must get there too, or a crash could
+    // bring the old file back while the document looks saved.
+    if (const int flushed = FlushDirectory(ExtractFilePath(path)))
+    {
+        TFileError error = Other(flushed);
+        error.Text += " (the new text is in the file, but a crash could still bring back the "
+                      "old one)";
+        return error;
+    }
     return TFileError();
 }
 

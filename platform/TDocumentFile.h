@@ -92,6 +92,8 @@ private:
 // file byte for byte as it was; a file that Open created is removed again when no Replace
 // succeeded. A regular file that is no longer at its name when Replace runs (moved, replaced
 // or removed by someone else since Open) is not written: Replace fails (Other).
+// When the directory cannot be flushed after the rename, Replace fails (Other) although the
+// file holds the new text: its name may not survive a crash.
 class TDocumentWriter
 {
 public:

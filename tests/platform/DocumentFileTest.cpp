@@ -19,12 +19,14 @@
 #include <set>
 #include <string>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/xattr.h>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -68,6 +70,63 @@ bool WritesOfThisSizeTakeNothing(unsigned count)
     sock_fprog filter{static_cast<unsigned short>(sizeof program / sizeof program[0]), program};
     return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
            prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
+}
+
+// From now on, in this thread, fsync() of a directory fails with EIO, as on a failing disk;
+// every other fsync() runs as usual. A thread started here answers for the kernel. False
+// where the system cannot hand system calls to a thread.
+bool DirectoryFlushesFail()
+{
+    if (NativeAudit == 0)
+        return false;
+    sock_filter program[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, NativeAudit, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fsync, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_USER_NOTIF),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog filter{static_cast<unsigned short>(sizeof program / sizeof program[0]), program};
+    int channel[2];
+    if (pipe(channel) != 0)
+        return false;
+    // Started before the filter, so that its own calls are not filtered. It shares the
+    // descriptors, so it can look at the one given and flush it itself.
+    std::thread(
+        [in = channel[0]]
+        {
+            int listener = -1;
+            if (read(in, &listener, sizeof listener) != sizeof listener || listener < 0)
+                return;
+            for (;;)
+            {
+                seccomp_notif request = {};
+                if (ioctl(listener, SECCOMP_IOCTL_NOTIF_RECV, &request) != 0)
+                {
+                    if (errno == EINTR)
+                        continue;
+                    return;
+                }
+                seccomp_notif_resp response = {};
+                response.id = request.id;
+                const int fd = static_cast<int>(request.data.args[0]);
+                struct stat info;
+                if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode))
+                    response.error = -EIO;
+                else if (fsync(fd) != 0)
+                    response.error = -errno;
+                ioctl(listener, SECCOMP_IOCTL_NOTIF_SEND, &response);
+            }
+        })
+        .detach();
+    int listener = -1;
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0)
+        listener = static_cast<int>(syscall(__NR_seccomp, SECCOMP_SET_MODE_FILTER,
+                                            SECCOMP_FILTER_FLAG_NEW_LISTENER, &filter));
+    const bool sent = write(channel[1], &listener, sizeof listener) == sizeof listener;
+    return sent && listener >= 0;
 }
 } // namespace
 
@@ -334,6 +393,35 @@ TEST(TDocumentWriter, AWriteThatTakesNothingFailsTheSaveInsteadOfTryingForEver)
         GTEST_SKIP() << "system calls cannot be filtered here";
     EXPECT_EQ(code, 0) << "128 + " << SIGALRM << ": the write was tried for ever";
     EXPECT_EQ(ReadFileBytes(name), "old");
+}
+
+TEST(TDocumentWriter, ADirectoryThatCannotBeFlushedAfterTheRenameFailsTheSave)
+{
+    // The text is in the file, but its name might not survive a crash: the save is not done.
+    TTemporaryDirectory directory;
+    const std::string name = directory.File("doc.txt");
+    WriteFileBytes(name, "old");
+    const int code = RunInChild(TChildUser::Same,
+                                [&]
+                                {
+                                    alarm(60);
+                                    if (!DirectoryFlushesFail())
+                                        return 77;
+                                    TDocumentWriter writer;
+                                    if (writer.Open(name).Failed())
+                                        return 2;
+                                    const TFileError error = writer.Replace("new text");
+                                    writer.Close();
+                                    if (!error.Failed())
+                                        return 3;
+                                    if (error.Kind != TFileErrorKind::Other || error.Code != EIO ||
+                                        error.Text.rfind("Input/output error (", 0) != 0)
+                                        return 4;
+                                    return ReadFileBytes(name) == "new text" ? 0 : 5;
+                                });
+    if (code == 77)
+        GTEST_SKIP() << "system calls cannot be handed to a thread here";
+    EXPECT_EQ(code, 0) << "3: reported saved; 4: another error; 5: the text is not in the file";
 }
 
 TEST(TDocumentWriter, AFileMovedReplacedOrRemovedAfterTheOpenIsNotReportedSaved)
