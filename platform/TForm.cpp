@@ -8,11 +8,13 @@
 #include "TMainMenu.h"
 #include "TScreen.h"
 #include "TWindowAccessible.h"
+#include "WindowFrame.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QEventLoop>
 #include <QIcon>
+#include <QMargins>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QPushButton>
@@ -25,6 +27,14 @@ struct TFormImpl
 {
     QPointer<QWidget> Client;
     QPointer<QMenuBar> MenuBar;
+    // The window manager's decoration around the client area of the normal (not maximised)
+    // window, once seen; a frame placed before that is placed again when it is known.
+    QMargins Margins;
+    bool MarginsKnown = false;
+    // The last two frames the normal window had, and the client area of the last.
+    TBounds LastNormal;
+    TBounds PreviousNormal;
+    QRect LastClient;
 };
 
 namespace
@@ -34,12 +44,33 @@ int ScreenHeight()
     return Screen ? Screen->GetHeight() : 768;
 }
 
-// Window decorations the window manager adds around the client widget.
-QSize Decoration(const QWidget* widget)
+// Window decorations around the client widget as far as the toolkit knows them.
+QMargins ToolkitMargins(const QWidget* widget)
 {
     if (!widget->isVisible())
-        return QSize(0, 0);
-    return widget->frameGeometry().size() - widget->size();
+        return QMargins();
+    const QRect frame = widget->frameGeometry();
+    const QRect client = widget->geometry();
+    return QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                    frame.right() - client.right(), frame.bottom() - client.bottom());
+}
+
+bool FillsWorkArea(const QWidget* widget, const QRect& client, const QMargins& margins)
+{
+    const QScreen* screen = widget->screen();
+    if (!screen || !client.isValid())
+        return false;
+    const QRect area = screen->availableGeometry();
+    return client.width() >= area.width() - margins.left() - margins.right() &&
+           client.height() >= area.height() - margins.top() - margins.bottom();
+}
+
+// Normal (not maximised, minimised or full screen) for the toolkit and the window manager.
+bool IsNormal(const QWidget* widget)
+{
+    return !(widget->windowState() &
+             (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) &&
+           !WindowManagerShowsOtherThanNormal(widget);
 }
 
 void ApplyTabOrder(TControl* container)
@@ -70,6 +101,12 @@ TForm::TForm(TComponent* AOwner) : TControl(AOwner), FFormImpl(std::make_unique<
     FFormImpl->Client = new QWidget(window);
     FFormImpl->Client->setAutoFillBackground(false);
     SetAcceptsChildren(true);
+    WatchFrameExtents(
+        [](QWidget* frame)
+        {
+            if (auto* form = dynamic_cast<TForm*>(ControlOfWidget(frame)))
+                form->DeliverFrameExtents();
+        });
     SetVisible(false);
     ApplyFrameFlags();
     SetWindowPos(0, 0, 320, 240);
@@ -94,29 +131,85 @@ void TForm::SetCaption(const std::string& value)
 
 void TForm::SetWindowPos(int left, int bottom, int width, int height)
 {
-    QWidget* window = Widget();
-    FFramePending = !window->isVisible();
+    // The rectangle it has already: a frame still waiting for its decoration keeps waiting
+    // for what it was given (a centred frame stays centred).
+    if (FFramePending != TFramePending::None && TBounds{left, bottom, width, height} == Bounds())
+        return;
+    // The frame size counts; until the decoration is known the client size is a guess.
+    FFramePending = NoteMargins() ? TFramePending::None : TFramePending::Frame;
     ApplyFrame(left, bottom, width, height);
+}
+
+TBounds TForm::Bounds() const
+{
+    return TBounds{GetLeft(), GetBottom(), GetWidth(), GetHeight()};
+}
+
+bool TForm::NoteMargins()
+{
+    return (FFormImpl->MarginsKnown && WindowManagerAnnouncesFrames()) || LearnMargins();
+}
+
+bool TForm::LearnMargins()
+{
+    const QWidget* window = Widget();
+    if (!WindowManagerAnnouncesFrames())
+    {
+        // Nothing will tell more later: no frame at all, or the toolkit's idea of it.
+        FFormImpl->Margins = ToolkitMargins(window);
+        FFormImpl->MarginsKnown = true;
+        return true;
+    }
+    // A maximised window's decoration is not the one it is restored with.
+    if (!window->isVisible() || !IsNormal(window))
+        return false;
+    const std::optional<QMargins> extents = WindowManagerFrameExtents(window);
+    if (!extents)
+        return false;
+    FFormImpl->Margins = *extents;
+    FFormImpl->MarginsKnown = true;
+    return true;
+}
+
+QMargins TForm::FrameMargins() const
+{
+    return FFormImpl->MarginsKnown ? FFormImpl->Margins : QMargins();
 }
 
 void TForm::ApplyFrame(int left, int bottom, int width, int height)
 {
     QWidget* window = Widget();
-    const QSize decoration = Decoration(window);
-    const int clientWidth = std::max(0, width - decoration.width());
-    const int clientHeight = std::max(0, height - decoration.height());
+    const QMargins margins = FrameMargins();
+    const int decorationWidth = margins.left() + margins.right();
+    const int decorationHeight = margins.top() + margins.bottom();
+    const int clientWidth = std::max(0, width - decorationWidth);
+    const int clientHeight = std::max(0, height - decorationHeight);
+    const int top = ScreenHeight() - bottom - height;
     TControl::SetWindowPos(left, bottom, width, height);
-    window->move(left, ScreenHeight() - bottom - height);
+    // Shown but not framed yet: the frame is placed once the window manager has framed it;
+    // a request now could be answered after that one.
+    if (window->isVisible() && !FFormImpl->MarginsKnown && FFramePending == TFramePending::Frame)
+        return;
     if (FBorderStyle == TBorderStyle::Sizeable)
     {
         window->setMinimumSize(0, 0);
         window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        window->resize(clientWidth, clientHeight);
-        window->setMinimumSize(std::max(0, FMinTrackWidth - decoration.width()),
-                               std::max(0, FMinTrackHeight - decoration.height()));
     }
     else
         window->setFixedSize(clientWidth, clientHeight);
+    if (window->testAttribute(Qt::WA_WState_Created) && FFormImpl->MarginsKnown)
+        // Placed by its client area, which does not depend on what the toolkit has learnt
+        // of the frame so far.
+        window->setGeometry(left + margins.left(), top + margins.top(), clientWidth, clientHeight);
+    else
+    {
+        // Not framed yet: the window manager puts the frame's corner where it is asked to.
+        window->move(left, top);
+        window->resize(clientWidth, clientHeight);
+    }
+    if (FBorderStyle == TBorderStyle::Sizeable)
+        window->setMinimumSize(std::max(0, FMinTrackWidth - decorationWidth),
+                               std::max(0, FMinTrackHeight - decorationHeight));
     LayoutClient();
 }
 
@@ -139,18 +232,22 @@ int TForm::GetClientHeight() const
 void TForm::SetClientWidth(int value)
 {
     // The client size counts: the frame grows around it once its decoration is known.
-    const QSize decoration = Decoration(Widget());
-    FFramePending = false;
-    ApplyFrame(GetLeft(), GetBottom(), value + decoration.width(), GetHeight());
+    NoteMargins();
+    const QMargins margins = FrameMargins();
+    if (FFramePending == TFramePending::Frame)
+        FFramePending = TFramePending::None;
+    ApplyFrame(GetLeft(), GetBottom(), value + margins.left() + margins.right(), GetHeight());
 }
 
 void TForm::SetClientHeight(int value)
 {
-    const QSize decoration = Decoration(Widget());
+    NoteMargins();
+    const QMargins margins = FrameMargins();
     const int menuHeight = FFormImpl->MenuBar ? FFormImpl->MenuBar->sizeHint().height() : 0;
     // Keep the top edge where it is: the frame grows or shrinks at the bottom.
-    const int height = value + menuHeight + decoration.height();
-    FFramePending = false;
+    const int height = value + menuHeight + margins.top() + margins.bottom();
+    if (FFramePending == TFramePending::Frame)
+        FFramePending = TFramePending::None;
     ApplyFrame(GetLeft(), GetBottom() + GetHeight() - height, GetWidth(), height);
 }
 
@@ -170,13 +267,29 @@ void TForm::LayoutClient()
 
 bool TForm::SettleFrame()
 {
-    QWidget* window = Widget();
-    if (!FFramePending || window->windowState() != Qt::WindowNoState ||
-        Decoration(window).isNull())
+    if (FFramePending == TFramePending::None || !IsNormal(Widget()) || !NoteMargins())
         return false;
-    // Now that the decoration is known, the frame takes the geometry it was given.
-    FFramePending = false;
-    ApplyFrame(GetLeft(), GetBottom(), GetWidth(), GetHeight());
+    const TFramePending pending = FFramePending;
+    FFramePending = TFramePending::None;
+    if (pending == TFramePending::Centre)
+    {
+        // The client keeps its size; the frame around it is centred.
+        const QMargins margins = FrameMargins();
+        const QWidget* window = Widget();
+        SetWindowPosQuiet(GetLeft(), GetBottom(),
+                          window->width() + margins.left() + margins.right(),
+                          window->height() + margins.top() + margins.bottom());
+        CenterOnScreen();
+    }
+    else
+        // Now that the decoration is known, the frame takes the geometry it was given.
+        ApplyFrame(GetLeft(), GetBottom(), GetWidth(), GetHeight());
+    if (FStateDeferred)
+    {
+        // Maximised only now, so that the window manager keeps the right frame to restore.
+        FStateDeferred = false;
+        SetWindowState(FPendingWindowState);
+    }
     return true;
 }
 
@@ -187,9 +300,39 @@ void TForm::DeliverMove()
         return;
     if (SettleFrame())
         return;
-    const QRect frame = window->frameGeometry();
-    TControl::SetWindowPosQuiet(frame.x(), ScreenHeight() - frame.y() - frame.height(),
-                                frame.width(), frame.height());
+    // A geometry asked for waits for the decoration; a maximised or minimised window keeps
+    // the rectangle it returns to.
+    if (FFramePending != TFramePending::None || !IsNormal(window) || !NoteMargins())
+        return;
+    const QRect client = window->geometry();
+    const QRect frame = client.marginsAdded(FrameMargins());
+    SetWindowPosQuiet(frame.x(), ScreenHeight() - frame.y() - frame.height(), frame.width(),
+                      frame.height());
+    // The window manager may report a maximised size a moment before the maximised state:
+    // the frame before the last one is kept for that case.
+    if (FFormImpl->LastClient != client)
+    {
+        FFormImpl->PreviousNormal = FFormImpl->LastNormal;
+        FFormImpl->LastNormal = Bounds();
+        FFormImpl->LastClient = client;
+    }
+}
+
+void TForm::DeliverFrameExtents()
+{
+    if (!Widget()->isVisible())
+        return;
+    const bool known = FFormImpl->MarginsKnown;
+    const QMargins before = FFormImpl->Margins;
+    // The window manager's announcement is the authority on the normal window's decoration.
+    if (!LearnMargins())
+        return;
+    if (SettleFrame())
+        return;
+    if (known && before != FFormImpl->Margins && FFramePending == TFramePending::None)
+        ApplyFrame(GetLeft(), GetBottom(), GetWidth(), GetHeight());
+    else
+        DeliverMove();
 }
 
 void TForm::DeliverResize()
@@ -233,7 +376,7 @@ void TForm::ApplyFrameFlags()
 
 TWindowState TForm::GetWindowState() const
 {
-    if (!Widget()->isVisible())
+    if (!Widget()->isVisible() || FStateDeferred)
         return FPendingWindowState;
     const Qt::WindowStates states = Widget()->windowState();
     if (states & Qt::WindowMinimized)
@@ -246,8 +389,19 @@ TWindowState TForm::GetWindowState() const
 void TForm::SetWindowState(TWindowState value)
 {
     FPendingWindowState = value;
+    FStateDeferred = false;
     if (!Widget()->isVisible())
         return;
+    if (value != TWindowState::Normal && IsNormal(Widget()))
+    {
+        // The window manager keeps the frame it has now to restore it to: once it is right.
+        if (FFramePending != TFramePending::None)
+        {
+            FStateDeferred = true;
+            return;
+        }
+        KeepRestoreBounds();
+    }
     switch (value)
     {
     case TWindowState::Maximized:
@@ -266,21 +420,9 @@ TBounds TForm::GetRestoreBounds() const
 {
     if (FHasRestoreBounds)
         return FRestoreBounds;
-    const QWidget* window = Widget();
-    if (window->isVisible() && (window->isMaximized() || window->isMinimized()))
-    {
-        const QRect normal = window->normalGeometry();
-        if (normal.isValid())
-        {
-            const QSize decoration = window->frameGeometry().size() - window->size();
-            const int width = normal.width() + decoration.width();
-            const int height = normal.height() + decoration.height();
-            const int left = normal.x() - (window->geometry().x() - window->frameGeometry().x());
-            const int top = normal.y() - (window->geometry().y() - window->frameGeometry().y());
-            return TBounds{left, ScreenHeight() - top - height, width, height};
-        }
-    }
-    return TBounds{GetLeft(), GetBottom(), GetWidth(), GetHeight()};
+    // The form's rectangle is not followed while it is maximised or minimised: it is the
+    // frame it had when it was last normal.
+    return Bounds();
 }
 
 void TForm::SetRestoreBounds(int left, int bottom, int width, int height)
@@ -294,15 +436,41 @@ void TForm::SetRestoreBounds(int left, int bottom, int width, int height)
     }
     FRestoreBounds = TBounds{left, bottom, width, height};
     FHasRestoreBounds = true;
+    FApplyRestoreBounds = true;
+}
+
+void TForm::KeepRestoreBounds()
+{
+    if (FHasRestoreBounds)
+        return;
+    FRestoreBounds = Bounds();
+    // Some window managers report the maximised size a moment before the maximised state:
+    // a frame that filled the work area just before is not the one to return to.
+    if (FillsWorkArea(Widget(), FFormImpl->LastClient, FrameMargins()) &&
+        FFormImpl->PreviousNormal.Width > 0)
+        FRestoreBounds = FFormImpl->PreviousNormal;
+    FHasRestoreBounds = true;
+    SetWindowPosQuiet(FRestoreBounds.Left, FRestoreBounds.Bottom, FRestoreBounds.Width,
+                      FRestoreBounds.Height);
 }
 
 void TForm::DeliverWindowStateChange()
 {
-    if (FHasRestoreBounds && GetWindowState() == TWindowState::Normal)
+    if (GetWindowState() != TWindowState::Normal || !IsNormal(Widget()))
     {
-        FHasRestoreBounds = false;
-        SetWindowPos(FRestoreBounds.Left, FRestoreBounds.Bottom, FRestoreBounds.Width,
-                     FRestoreBounds.Height);
+        KeepRestoreBounds();
+        return;
+    }
+    FHasRestoreBounds = false;
+    if (FApplyRestoreBounds)
+    {
+        // Restored to a rectangle the window manager does not know of: placed once it has
+        // restored the frame it knows.
+        FApplyRestoreBounds = false;
+        SetWindowPosQuiet(FRestoreBounds.Left, FRestoreBounds.Bottom, FRestoreBounds.Width,
+                          FRestoreBounds.Height);
+        FFramePending = TFramePending::Frame;
+        SettleFrame();
     }
 }
 
@@ -337,7 +505,7 @@ void TForm::SetMenu(TMainMenu* menu)
         FFormImpl->MenuBar->setParent(Widget());
         FFormImpl->MenuBar->show();
     }
-    const bool pending = FFramePending;
+    const TFramePending pending = FFramePending;
     SetClientHeight(clientHeight);
     FFramePending = pending;
 }
@@ -415,9 +583,13 @@ void TForm::PrepareFirstShow()
                                 static_cast<uint>(iconBytes.size())))
             Widget()->setWindowIcon(QIcon(pixmap));
     }
-    if (FPosition == TPosition::ScreenCenter)
-        CenterOnScreen();
     SetupShow();
+    if (FPosition == TPosition::ScreenCenter)
+    {
+        CenterOnScreen();
+        if (!FFormImpl->MarginsKnown)
+            FFramePending = TFramePending::Centre;
+    }
     ApplyTabOrder(this);
     FSetUp = true;
 }

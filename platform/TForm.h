@@ -8,6 +8,7 @@
 #include <string>
 
 class TMainMenu;
+class QMargins;
 struct TFormImpl;
 
 class TForm : public TControl
@@ -111,6 +112,8 @@ public:
     // Entry points for the platform's event filter.
     void DeliverResize() override;
     void DeliverMove();
+    // The window manager announced the frame's decoration.
+    void DeliverFrameExtents();
     void DeliverCloseRequest(bool& accept);
     void DeliverActivate();
     void DeliverWindowStateChange();
@@ -130,6 +133,14 @@ private:
     void ApplyFrame(int left, int bottom, int width, int height);
     // Re-applies a frame geometry given before the decoration was known; true when it did.
     bool SettleFrame();
+    // True when the window manager's decoration of the normal window is known, learning it
+    // now if it was not; LearnMargins reads it again.
+    bool NoteMargins();
+    bool LearnMargins();
+    QMargins FrameMargins() const;
+    TBounds Bounds() const;
+    // Keeps the normal frame as the rectangle a maximised or minimised form returns to.
+    void KeepRestoreBounds();
     void PrepareFirstShow();
     void CenterOnScreen();
 
@@ -151,8 +162,19 @@ private:
     void* FModalLoop = nullptr;
     bool FSetUp = false;
     bool FHasRestoreBounds = false;
-    // The frame geometry was set while the window system's decoration was not known yet.
-    bool FFramePending = false;
+    // The restore rectangle was given while maximised: the window takes it when restored.
+    bool FApplyRestoreBounds = false;
+    // A maximise or minimise waits for the frame to be placed.
+    bool FStateDeferred = false;
+    // What waits for the window manager's decoration to be known: the frame rectangle
+    // given, or the centring of the frame around the client area.
+    enum class TFramePending
+    {
+        None,
+        Frame,
+        Centre
+    };
+    TFramePending FFramePending = TFramePending::None;
     TBounds FRestoreBounds;
     bool FClosing = false;
     std::unique_ptr<TFormImpl> FFormImpl;

@@ -1,0 +1,138 @@
+#!/bin/bash
+# The main window keeps its place and size across restarts under a real window manager
+# (openbox): started and closed three times it comes back where it was and qe.ini's [MainForm]
+# stays the same; moved and sized by the user it comes back exactly there; maximised it comes
+# back maximised and, restored, returns to the saved rectangle.
+#
+# Usage: window-placement.sh <path of the qe executable>
+# Exit codes: 0 passed, 1 failed, 77 skipped (no Xvfb, openbox, xdotool or xprop).
+
+set -u
+
+qe=${1:?usage: window-placement.sh <qe>}
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/e2e-lib.sh"
+e2e_require Xvfb openbox xdotool xprop xwininfo
+e2e_start_display
+e2e_start_window_manager "$here/openbox-rc.xml"
+
+ini="$XDG_CONFIG_HOME/qe.ini"
+screen_height=768
+
+# The [MainForm] section of qe.ini, one key a line.
+placement() { sed -n '/^\[MainForm\]/,/^\[/p' "$ini" | tr -d '\r' | grep '='; }
+key() { placement | sed -n "s/^$1=//p"; }
+
+# The client area as the X server has it: left top width height.
+client_geometry() {
+    xwininfo -id "$window" |
+        awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+             /^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print x, y, w, h}'
+}
+# The window manager's decoration: left right top bottom.
+frame_extents() { xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ','; }
+maximised() { xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_VERT; }
+normal() { ! maximised; }
+
+# The frame on the screen as qe.ini writes it: X, Y from the bottom, Width, Height.
+frame_on_screen() {
+    local x y w h l r t b
+    read -r x y w h <<<"$(client_geometry)"
+    read -r l r t b <<<"$(frame_extents)"
+    local height=$((h + t + b))
+    echo "X=$((x - l)) Y=$((screen_height - (y - t) - height)) Width=$((w + l + r)) Height=$height"
+}
+
+# The window is framed and stays where it is for a moment: the editor has placed it.
+last_geometry=
+settled() {
+    [ -n "$(frame_extents)" ] || return 1
+    local now
+    now="$(client_geometry) $(frame_extents) $(xprop -id "$window" _NET_WM_STATE)"
+    if [ "$now" = "$last_geometry" ]; then
+        return 0
+    fi
+    last_geometry=$now
+    sleep 0.2
+    return 1
+}
+
+start() {
+    e2e_start_qe
+    wait_for find_window || fail "the editor's window did not appear"
+    last_geometry=
+    wait_for settled || fail "the window did not settle: $(client_geometry)"
+}
+
+close() {
+    xdotool windowactivate --sync "$window" >/dev/null 2>&1
+    xdotool key --clearmodifiers alt+F4
+    e2e_wait_qe_end "Alt+F4"
+    [ -s "$ini" ] || fail "no settings were written at the close"
+}
+
+toggle_maximised() {
+    xdotool windowactivate --sync "$window" >/dev/null 2>&1
+    xdotool key --clearmodifiers ctrl+alt+m
+    last_geometry=
+    wait_for "$1" || fail "the window manager did not $2 the window"
+    wait_for settled || fail "the window did not settle"
+}
+
+# 1. Start and close three times: the same place each time, and that place is the one saved.
+start
+close
+first=$(placement)
+for round in 2 3; do
+    start
+    [ "$(frame_on_screen)" = "X=$(key X) Y=$(key Y) Width=$(key Width) Height=$(key Height)" ] ||
+        fail "start $round: the window is at $(frame_on_screen), qe.ini says $(placement | tr '\n' ' ')"
+    close
+    [ "$(placement)" = "$first" ] ||
+        fail "start $round changed [MainForm]: $(echo "$first" | tr '\n' ' ') -> $(placement | tr '\n' ' ')"
+done
+[ "$(key Maximised)" = False ] || fail "a normal window was saved maximised"
+
+# 2. Moved and sized by the user (through the window manager): it comes back exactly there.
+start
+xdotool windowmove "$window" 100 50
+xdotool windowsize "$window" 500 400
+moved() { [ "$(client_geometry)" = "100 50 500 400" ]; }
+wait_for moved || fail "the window manager did not move the window: $(client_geometry)"
+last_geometry=
+wait_for settled || fail "the moved window did not settle"
+user=$(frame_on_screen)
+close
+[ "X=$(key X) Y=$(key Y) Width=$(key Width) Height=$(key Height)" = "$user" ] ||
+    fail "the moved window was saved as $(placement | tr '\n' ' '), not $user"
+moved_placement=$(placement)
+start
+[ "$(client_geometry)" = "100 50 500 400" ] ||
+    fail "the moved window came back at $(client_geometry), not at 100 50 500 400"
+close
+[ "$(placement)" = "$moved_placement" ] || fail "a restart changed the moved window's placement"
+
+# 3. Maximised: saved with its normal rectangle, back maximised, restored to that rectangle.
+start
+toggle_maximised maximised maximise
+close
+[ "$(key Maximised)" = True ] || fail "the maximised window was not saved maximised"
+[ "$(placement | grep -v Maximised)" = "$(echo "$moved_placement" | grep -v Maximised)" ] ||
+    fail "maximising changed the saved rectangle: $(placement | tr '\n' ' ')"
+maximised_placement=$(placement)
+start
+maximised || fail "the window did not come back maximised"
+close
+[ "$(placement)" = "$maximised_placement" ] ||
+    fail "a maximised restart changed [MainForm]: $(placement | tr '\n' ' ')"
+start
+maximised || fail "the window did not come back maximised the second time"
+toggle_maximised normal restore
+[ "$(client_geometry)" = "100 50 500 400" ] ||
+    fail "the restored window is at $(client_geometry), not at the saved 100 50 500 400"
+close
+[ "$(placement)" = "$moved_placement" ] ||
+    fail "the restored window was saved as $(placement | tr '\n' ' ')"
+
+echo "PASS"
+exit 0
