@@ -19,6 +19,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -33,6 +34,10 @@ struct TFormImpl
     bool MarginsKnown = false;
     // The last two frames the normal window had, and the client area of the last.
     TBounds LastNormal;
+    // What a centred frame is centred on.
+    TBounds CentreArea;
+    // The client area last asked of the window manager, until it answers with it.
+    QRect AwaitedClient;
     TBounds PreviousNormal;
     QRect LastClient;
 };
@@ -155,7 +160,9 @@ bool TForm::LearnMargins()
     const QWidget* window = Widget();
     if (!WindowManagerAnnouncesFrames())
     {
-        // Nothing will tell more later: no frame at all, or the toolkit's idea of it.
+        // Nothing will tell more once it is shown: no frame at all, or the toolkit's idea of it.
+        if (!window->isVisible())
+            return false;
         FFormImpl->Margins = ToolkitMargins(window);
         FFormImpl->MarginsKnown = true;
         return true;
@@ -198,9 +205,14 @@ void TForm::ApplyFrame(int left, int bottom, int width, int height)
     else
         window->setFixedSize(clientWidth, clientHeight);
     if (window->testAttribute(Qt::WA_WState_Created) && FFormImpl->MarginsKnown)
+    {
         // Placed by its client area, which does not depend on what the toolkit has learnt
         // of the frame so far.
-        window->setGeometry(left + margins.left(), top + margins.top(), clientWidth, clientHeight);
+        const QRect client(left + margins.left(), top + margins.top(), clientWidth, clientHeight);
+        if (window->isVisible() && window->geometry() != client)
+            FFormImpl->AwaitedClient = client;
+        window->setGeometry(client);
+    }
     else
     {
         // Not framed yet: the window manager puts the frame's corner where it is asked to.
@@ -279,18 +291,22 @@ bool TForm::SettleFrame()
         SetWindowPosQuiet(GetLeft(), GetBottom(),
                           window->width() + margins.left() + margins.right(),
                           window->height() + margins.top() + margins.bottom());
-        CenterOnScreen();
+        CentreFrame();
     }
     else
         // Now that the decoration is known, the frame takes the geometry it was given.
         ApplyFrame(GetLeft(), GetBottom(), GetWidth(), GetHeight());
-    if (FStateDeferred)
-    {
-        // Maximised only now, so that the window manager keeps the right frame to restore.
-        FStateDeferred = false;
-        SetWindowState(FPendingWindowState);
-    }
+    RunDeferredState();
     return true;
+}
+
+void TForm::RunDeferredState()
+{
+    if (!FStateDeferred)
+        return;
+    // Maximised only now, so that the window manager keeps the right frame to restore.
+    FStateDeferred = false;
+    SetWindowState(FPendingWindowState);
 }
 
 void TForm::DeliverMove()
@@ -298,11 +314,17 @@ void TForm::DeliverMove()
     QWidget* window = Widget();
     if (!window->isVisible())
         return;
+    if (FFormImpl->AwaitedClient.isValid() && window->geometry() == FFormImpl->AwaitedClient)
+    {
+        FFormImpl->AwaitedClient = QRect();
+        RunDeferredState();
+    }
     if (SettleFrame())
         return;
     // A geometry asked for waits for the decoration; a maximised or minimised window keeps
     // the rectangle it returns to.
-    if (FFramePending != TFramePending::None || !IsNormal(window) || !NoteMargins())
+    if (FFramePending != TFramePending::None || FStateRequested || !IsNormal(window) ||
+        !NoteMargins())
         return;
     const QRect client = window->geometry();
     const QRect frame = client.marginsAdded(FrameMargins());
@@ -394,13 +416,24 @@ void TForm::SetWindowState(TWindowState value)
         return;
     if (value != TWindowState::Normal && IsNormal(Widget()))
     {
-        // The window manager keeps the frame it has now to restore it to: once it is right.
-        if (FFramePending != TFramePending::None)
+        // The window manager keeps the frame it has now to restore it to: once it is right,
+        // and once it has placed it (a maximise before that may come back to an older frame).
+        if (FFramePending != TFramePending::None || FFormImpl->AwaitedClient.isValid())
         {
             FStateDeferred = true;
+            if (FFormImpl->AwaitedClient.isValid())
+                // A window manager that places the frame elsewhere says so with no answer.
+                QTimer::singleShot(1000, Widget(),
+                                   [this]
+                                   {
+                                       FFormImpl->AwaitedClient = QRect();
+                                       RunDeferredState();
+                                   });
             return;
         }
         KeepRestoreBounds();
+        // Until the window manager has done it, a normal state reported meanwhile is an old one.
+        FStateRequested = WindowManagerAnnouncesFrames();
     }
     switch (value)
     {
@@ -456,11 +489,15 @@ void TForm::KeepRestoreBounds()
 
 void TForm::DeliverWindowStateChange()
 {
+    if (!IsNormal(Widget()))
+        FStateRequested = false;
     if (GetWindowState() != TWindowState::Normal || !IsNormal(Widget()))
     {
         KeepRestoreBounds();
         return;
     }
+    if (FStateRequested)
+        return;
     FHasRestoreBounds = false;
     if (FApplyRestoreBounds)
     {
@@ -560,12 +597,44 @@ void TForm::SetActiveControl(TControl* control)
         control->Widget()->setFocus(Qt::OtherFocusReason);
 }
 
-void TForm::CenterOnScreen()
+void TForm::CentreFrame()
 {
+    const TBounds& area = FFormImpl->CentreArea;
     const int width = GetWidth();
     const int height = GetHeight();
+    int left = area.Left + (area.Width - width) / 2;
+    int bottom = area.Bottom + (area.Height - height) / 2;
+    // Over a window near the screen's edge the frame stays on the screen.
     const int screenWidth = Screen ? Screen->GetWidth() : 1024;
-    ApplyFrame((screenWidth - width) / 2, (ScreenHeight() - height) / 2, width, height);
+    left = std::max(0, std::min(left, screenWidth - width));
+    bottom = std::max(0, std::min(bottom, ScreenHeight() - height));
+    ApplyFrame(left, bottom, width, height);
+}
+
+void TForm::CentreOver(const TBounds& area)
+{
+    FFormImpl->CentreArea = area;
+    CentreFrame();
+    if (!NoteMargins())
+        FFramePending = TFramePending::Centre;
+}
+
+TBounds TForm::ActiveWindowArea() const
+{
+    QWidget* active = QApplication::activeWindow();
+    if (!active || active == Widget())
+        active = Application && Application->GetMainForm() ? Application->GetMainForm()->Widget()
+                                                           : nullptr;
+    const auto* form = active && active != Widget() && active->isVisible()
+                           ? dynamic_cast<TForm*>(ControlOfWidget(active))
+                           : nullptr;
+    if (!form)
+        return TBounds{0, 0, Screen ? Screen->GetWidth() : 1024, ScreenHeight()};
+    QRect frame = active->geometry();
+    if (IsNormal(active))
+        frame = frame.marginsAdded(form->FrameMargins());
+    return TBounds{frame.x(), ScreenHeight() - frame.y() - frame.height(), frame.width(),
+                   frame.height()};
 }
 
 void TForm::PrepareFirstShow()
@@ -585,11 +654,7 @@ void TForm::PrepareFirstShow()
     }
     SetupShow();
     if (FPosition == TPosition::ScreenCenter)
-    {
-        CenterOnScreen();
-        if (!FFormImpl->MarginsKnown)
-            FFramePending = TFramePending::Centre;
-    }
+        CentreOver(TBounds{0, 0, Screen ? Screen->GetWidth() : 1024, ScreenHeight()});
     ApplyTabOrder(this);
     FSetUp = true;
 }
@@ -607,6 +672,9 @@ void TForm::SetVisible(bool value)
     if (value)
     {
         PrepareFirstShow();
+        // The platform's own placement: over the window the user works in, each time.
+        if (FPosition == TPosition::Default && !window->isVisible())
+            CentreOver(ActiveWindowArea());
         TControl::SetVisible(true);
         if (FPendingWindowState == TWindowState::Maximized)
             window->showMaximized();
@@ -807,6 +875,7 @@ void TForm::OwnFrame(TForm* other)
 
 TDialog::TDialog(TComponent* AOwner) : TForm(AOwner)
 {
+    SetPosition(TPosition::Default);
     SetBorderStyle(TBorderStyle::Dialog);
     SetBorderIcons(biSystemMenu);
     SetColor(clDlgWindow);

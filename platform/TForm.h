@@ -139,10 +139,16 @@ private:
     bool LearnMargins();
     QMargins FrameMargins() const;
     TBounds Bounds() const;
+    // Carries out a maximise or minimise that waited for the frame.
+    void RunDeferredState();
     // Keeps the normal frame as the rectangle a maximised or minimised form returns to.
     void KeepRestoreBounds();
     void PrepareFirstShow();
-    void CenterOnScreen();
+    // Centres the frame over an area of the screen, again once the decoration is known.
+    void CentreOver(const TBounds& area);
+    void CentreFrame();
+    // The frame of the program's window the user works in, else the screen.
+    TBounds ActiveWindowArea() const;
 
     std::string FCaption;
     TBorderStyle FBorderStyle = TBorderStyle::Sizeable;
@@ -164,8 +170,10 @@ private:
     bool FHasRestoreBounds = false;
     // The restore rectangle was given while maximised: the window takes it when restored.
     bool FApplyRestoreBounds = false;
-    // A maximise or minimise waits for the frame to be placed.
+    // A maximise or minimise waits for the frame to be placed; one is asked of the window
+    // manager and not done yet.
     bool FStateDeferred = false;
+    bool FStateRequested = false;
     // What waits for the window manager's decoration to be known: the frame rectangle
     // given, or the centring of the frame around the client area.
     enum class TFramePending

@@ -126,6 +126,8 @@ enum class TWindowState
 enum class TPosition
 {
     Designed,
+    // The platform's placement, a dialog's default: centred over the program's window that is
+    // active when it is shown.
     Default,
     ScreenCenter
 };

@@ -109,7 +109,8 @@ class TFrameExtentsFilter : public QAbstractNativeEventFilter
         if (notify->atom == InternAtom(connection, "_NET_SUPPORTING_WM_CHECK") ||
             notify->atom == InternAtom(connection, "_NET_SUPPORTED"))
             AnnouncesFrames = -1;
-        if (notify->atom != FrameExtentsAtom(connection))
+        if (notify->atom != FrameExtentsAtom(connection) &&
+            notify->atom != InternAtom(connection, "WM_STATE"))
             return false;
         // The toolkit handles the event first; the handler runs once it has.
         QPointer<QWidget> window = QWidget::find(static_cast<WId>(notify->window));
@@ -139,6 +140,11 @@ std::optional<QMargins> WindowManagerFrameExtents(const QWidget* window)
     if (atom == XCB_ATOM_NONE)
         return std::nullopt;
     const auto id = static_cast<xcb_window_t>(window->winId());
+    // The extents may be announced before the window manager manages the window (it answers a
+    // request for them); only a managed window (one it has given its WM_STATE) is framed.
+    const xcb_atom_t wmState = InternAtom(connection, "WM_STATE");
+    if (WindowList(connection, id, wmState, wmState).empty())
+        return std::nullopt;
     // A maximised, minimised or full-screen window has another decoration than the normal one.
     if (WindowManagerShowsOtherThanNormal(window))
         return std::nullopt;

@@ -24,5 +24,6 @@ bool WindowManagerShowsOtherThanNormal(const QWidget* window);
 bool WindowManagerAnnouncesFrames();
 
 // Calls the handler, after the current event, for a top-level window whose frame extents the
-// window manager has just announced or changed. One handler for the program.
+// window manager has just announced or changed, or that it has just begun to manage. One
+// handler for the program.
 void WatchFrameExtents(std::function<void(QWidget* window)> handler);

@@ -191,3 +191,37 @@ TEST_F(KIPMessageFormTest, HelpPassesTheSelectedItemsObjectAndKeepsTheBoxOpen)
     EXPECT_EQ(HelpCalls[1], &second);
     EXPECT_EQ(okLeft, helpLeft + 90) << "left to right: Help, OK, Cancel";
 }
+
+// The box opens centred over the window the user works in, wherever that stands, and stays on
+// the screen when that window is near an edge.
+TEST_F(KIPMessageFormTest, OpensCentredOverTheActiveWindow)
+{
+    struct TCase
+    {
+        int Left, Bottom, Width, Height;
+    };
+    const TCase cases[] = {{40, 60, 500, 400}, {420, 300, 300, 200}, {0, 0, 200, 150}};
+    for (const TCase& place : cases)
+    {
+        TForm owner(nullptr);
+        owner.SetWindowPos(place.Left, place.Bottom, place.Width, place.Height);
+        owner.SetVisible(true);
+        owner.Activate();
+        ProcessPendingEvents();
+        ASSERT_TRUE(owner.IsActive());
+        TBounds box;
+        WhenModalFormShows(
+            [&box](TForm* form)
+            {
+                box = TBounds{form->GetLeft(), form->GetBottom(), form->GetWidth(),
+                              form->GetHeight()};
+                SendKey(form, "Esc");
+            });
+        ShowInfoMessage("Caption", "Placed");
+        const int expectedLeft = std::max(0, place.Left + (place.Width - box.Width) / 2);
+        const int expectedBottom = std::max(0, place.Bottom + (place.Height - box.Height) / 2);
+        EXPECT_EQ(box.Left, expectedLeft) << "over " << place.Left << "," << place.Bottom;
+        EXPECT_EQ(box.Bottom, expectedBottom) << "over " << place.Left << "," << place.Bottom;
+        owner.SetVisible(false);
+    }
+}
