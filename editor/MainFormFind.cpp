@@ -15,9 +15,6 @@
 
 namespace
 {
-// The find and replace texts are short strings.
-constexpr int MaxFindTextLength = 255;
-
 TSearchStart SearchStart(bool fromTop)
 {
     return fromTop ? TSearchStart::Top : TSearchStart::Cursor;
@@ -54,7 +51,7 @@ void TMainForm::FindNext()
 
 void TMainForm::OnFindAction(TObject*)
 {
-    FindText = StrLeft(FindForm->TextToFindEdit->GetText(), MaxFindTextLength);
+    FindText = ShortString(FindForm->TextToFindEdit->GetText());
     FindCaseSensitive = FindForm->CaseSensitiveCheckBox->GetChecked();
     FindFromTop = FindForm->FromTopCheckBox->GetChecked();
     FindForm->FromTopCheckBox->SetChecked(false);
@@ -63,8 +60,8 @@ void TMainForm::OnFindAction(TObject*)
 
 void TMainForm::OnReplaceAction(TObject*, std::int32_t Action)
 {
-    FindText = StrLeft(ReplaceForm->TextToFindEdit->GetText(), MaxFindTextLength);
-    ReplaceText = StrLeft(ReplaceForm->ReplaceTextEdit->GetText(), MaxFindTextLength);
+    FindText = ShortString(ReplaceForm->TextToFindEdit->GetText());
+    ReplaceText = ShortString(ReplaceForm->ReplaceTextEdit->GetText());
     FindCaseSensitive = ReplaceForm->CaseSensitiveCheckBox->GetChecked();
     FindFromTop = ReplaceForm->FromTopCheckBox->GetChecked();
     ReplaceForm->FromTopCheckBox->SetChecked(false);

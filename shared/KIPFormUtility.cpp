@@ -1,5 +1,6 @@
 #include "KIPFormUtility.h"
 
+#include "KIPStringUtility.h"
 #include "MyIniFile.h"
 #include "Runtime.h"
 #include "SysUtils.h"
@@ -69,10 +70,7 @@ static const char* const link_pointer[] = {
 std::string EnvironmentValue(const char* name)
 {
     const char* value = std::getenv(name);
-    std::string text = value ? value : "";
-    if (text.size() > 255)
-        text.resize(255);
-    return text;
+    return ShortString(value ? value : "");
 }
 
 // To the nearest integer, halves away from zero.

@@ -31,34 +31,6 @@ std::string AsciiUpperCase(std::string text)
     return text;
 }
 
-size_t SequenceLength(unsigned char lead)
-{
-    if (lead >= 0xF0 && lead <= 0xF7)
-        return 4;
-    if (lead >= 0xE0)
-        return lead <= 0xEF ? 3 : 1;
-    if (lead >= 0xC0)
-        return 2;
-    return 1;
-}
-
-// A short string holds 255 bytes; cutting through a UTF-8 sequence would leave a broken
-// character at the end, so the cut moves back to the sequence's start. Bytes that are not
-// valid UTF-8 are cut where they fall.
-void CutToShortString(std::string& text)
-{
-    if (text.size() <= MaxLineLength)
-        return;
-    size_t start = MaxLineLength;
-    while (start > 0 && MaxLineLength - start < 3 &&
-           (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
-        --start;
-    const auto lead = static_cast<unsigned char>(text[start]);
-    const bool straddles =
-        start < MaxLineLength && lead >= 0xC0 && start + SequenceLength(lead) > MaxLineLength;
-    text.resize(straddles ? start : MaxLineLength);
-}
-
 bool FileExists(const std::string& fileName)
 {
     struct stat info;

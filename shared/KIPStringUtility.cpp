@@ -12,9 +12,20 @@ constexpr size_t MaxShortString = 255;
 
 std::string Short(std::string text)
 {
-    if (text.size() > MaxShortString)
-        text.resize(MaxShortString);
+    CutToShortString(text);
     return text;
+}
+
+// The length of the UTF-8 sequence that a lead byte starts.
+size_t SequenceLength(unsigned char lead)
+{
+    if (lead >= 0xF0 && lead <= 0xF7)
+        return 4;
+    if (lead >= 0xE0)
+        return lead <= 0xEF ? 3 : 1;
+    if (lead >= 0xC0)
+        return 2;
+    return 1;
 }
 
 char FoldAscii(char c)
@@ -111,6 +122,27 @@ std::string ReplaceAllChars(const std::string& text, char oldChar, char newChar)
         if (c == oldChar)
             c = newChar;
     return result;
+}
+
+void CutToShortString(std::string& text)
+{
+    if (text.size() <= MaxShortString)
+        return;
+    size_t start = MaxShortString;
+    while (start > 0 && MaxShortString - start < 3 &&
+           (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
+        --start;
+    const auto lead = static_cast<unsigned char>(text[start]);
+    const bool straddles =
+        start < MaxShortString && lead >= 0xC0 && start + SequenceLength(lead) > MaxShortString;
+    text.resize(straddles ? start : MaxShortString);
+}
+
+std::string ShortString(const std::string& text)
+{
+    std::string cut = text;
+    CutToShortString(cut);
+    return cut;
 }
 
 std::string StrLeft(const std::string& text, int count)

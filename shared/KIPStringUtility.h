@@ -26,6 +26,10 @@ std::string ReplaceAllChars(const std::string& text, char oldChar, char newChar)
 // The first count characters (all of them when count is at least the length; none when
 // count is zero or less).
 std::string StrLeft(const std::string& text, int count);
+// Cuts a text to a short string of 255 bytes, never inside a UTF-8 character: a sequence the
+// cut would split goes whole. Bytes that are not valid UTF-8 are cut where they fall.
+void CutToShortString(std::string& text);
+std::string ShortString(const std::string& text);
 // From position to the end; empty beyond the end; a position before the start counts as 1.
 std::string StrFromPosition(const std::string& text, int position);
 

@@ -463,6 +463,28 @@ INSTANTIATE_TEST_SUITE_P(Table, FindCase,
                                            TCaseCase{true, "Text", {5}},
                                            TCaseCase{true, "TEXT", {10}}));
 
+// A search text longer than the 255 bytes a search text holds loses whole letters only: it
+// still finds the text, and the text saved in qe.ini is valid UTF-8.
+TEST_F(FindReplace, ALongSearchTextIsCutBetweenLettersAndStillFinds)
+{
+    std::string letters;
+    for (int i = 0; i < 128; ++i)
+        letters += "\xD0\x96"; // 256 bytes
+    PutText("x " + letters);
+    PlaceCursor(0);
+    OpenFind(letters);
+    RunExpectingNoBox([this] { PressFind(); });
+    EXPECT_EQ(Window().FindText, letters.substr(0, 254));
+    EXPECT_EQ(Panel(0), "Found");
+    EXPECT_EQ(Selection(), std::make_pair(2, 2 + 127)) << "127 letters selected";
+
+    PlaceCursor(0);
+    OpenReplace(letters, "y" + letters);
+    Press(ReplaceForm->FindButton);
+    EXPECT_EQ(Window().FindText, letters.substr(0, 254));
+    EXPECT_EQ(Window().ReplaceText, "y" + letters.substr(0, 254));
+}
+
 TEST_F(FindReplace, FindAgainWithoutASearchTextOpensTheFindDialog)
 {
     PutText("abc");

@@ -103,6 +103,51 @@ TEST(QuotingRoutines, ResultsAreCutAt255Characters)
     EXPECT_EQ(QuoteString(std::string(254, 'a')), "\"" + std::string(254, 'a'));
 }
 
+// CutToShortString: 255 bytes, never inside a UTF-8 character.
+
+namespace
+{
+std::string Repeat(const std::string& piece, size_t times)
+{
+    std::string text;
+    for (size_t i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
+} // namespace
+
+TEST(CutToShortString, KeepsWholeCharactersWithin255Bytes)
+{
+    const std::string cyrillic = "\xD0\x96"; // two bytes
+    const std::string euro = "\xE2\x82\xAC"; // three bytes
+    const std::string emoji = "\xF0\x9F\x98\x80"; // four bytes
+    const struct
+    {
+        std::string Text;
+        std::string Expected;
+    } cases[] = {
+        {std::string(255, 'a'), std::string(255, 'a')},
+        {std::string(300, 'a'), std::string(255, 'a')},
+        {Repeat(cyrillic, 128), Repeat(cyrillic, 127)},
+        {"a" + Repeat(cyrillic, 127), "a" + Repeat(cyrillic, 127)},
+        {Repeat(euro, 86), Repeat(euro, 85)},
+        {"a" + Repeat(euro, 85), "a" + Repeat(euro, 84)},
+        {"aa" + Repeat(emoji, 64), "aa" + Repeat(emoji, 63)},
+        {"aaa" + Repeat(emoji, 64), "aaa" + Repeat(emoji, 63)},
+        {std::string(254, 'a') + emoji, std::string(254, 'a')},
+        // Bytes that are no UTF-8 are cut where they fall.
+        {std::string(300, '\x80'), std::string(255, '\x80')},
+        {std::string(254, 'a') + "\xFF\xFF", std::string(254, 'a') + "\xFF"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(ShortString(c.Text), c.Expected) << c.Text.size() << " bytes";
+        std::string inPlace = c.Text;
+        CutToShortString(inPlace);
+        EXPECT_EQ(inPlace, c.Expected);
+    }
+}
+
 TEST(SkipChar, StepsOverTheCharacterWithinTheText)
 {
     struct Case
