@@ -71,6 +71,24 @@ bool FillsWorkArea(const QWidget* widget, const QRect& client, const QMargins& m
 }
 
 // Normal (not maximised, minimised or full screen) for the toolkit and the window manager.
+} // namespace
+
+// What still waits for the decoration once the client size is given: the frame's size no more.
+TForm::TFramePending TForm::ClientSized(TFramePending pending)
+{
+    switch (pending)
+    {
+    case TFramePending::Frame:
+        return TFramePending::None;
+    case TFramePending::FrameCentre:
+        return TFramePending::Centre;
+    default:
+        return pending;
+    }
+}
+
+namespace
+{
 bool IsNormal(const QWidget* widget)
 {
     return !(widget->windowState() &
@@ -195,7 +213,8 @@ void TForm::ApplyFrame(int left, int bottom, int width, int height)
     TControl::SetWindowPos(left, bottom, width, height);
     // Shown but not framed yet: the frame is placed once the window manager has framed it;
     // a request now could be answered after that one.
-    if (window->isVisible() && !FFormImpl->MarginsKnown && FFramePending == TFramePending::Frame)
+    if (window->isVisible() && !FFormImpl->MarginsKnown &&
+        (FFramePending == TFramePending::Frame || FFramePending == TFramePending::FrameCentre))
         return;
     if (FBorderStyle == TBorderStyle::Sizeable)
     {
@@ -246,8 +265,7 @@ void TForm::SetClientWidth(int value)
     // The client size counts: the frame grows around it once its decoration is known.
     NoteMargins();
     const QMargins margins = FrameMargins();
-    if (FFramePending == TFramePending::Frame)
-        FFramePending = TFramePending::None;
+    FFramePending = ClientSized(FFramePending);
     ApplyFrame(GetLeft(), GetBottom(), value + margins.left() + margins.right(), GetHeight());
 }
 
@@ -258,8 +276,7 @@ void TForm::SetClientHeight(int value)
     const int menuHeight = FFormImpl->MenuBar ? FFormImpl->MenuBar->sizeHint().height() : 0;
     // Keep the top edge where it is: the frame grows or shrinks at the bottom.
     const int height = value + menuHeight + margins.top() + margins.bottom();
-    if (FFramePending == TFramePending::Frame)
-        FFramePending = TFramePending::None;
+    FFramePending = ClientSized(FFramePending);
     ApplyFrame(GetLeft(), GetBottom() + GetHeight() - height, GetWidth(), height);
 }
 
@@ -293,6 +310,8 @@ bool TForm::SettleFrame()
                           window->height() + margins.top() + margins.bottom());
         CentreFrame();
     }
+    else if (pending == TFramePending::FrameCentre)
+        CentreFrame();
     else
         // Now that the decoration is known, the frame takes the geometry it was given.
         ApplyFrame(GetLeft(), GetBottom(), GetWidth(), GetHeight());
@@ -616,7 +635,8 @@ void TForm::CentreOver(const TBounds& area)
     FFormImpl->CentreArea = area;
     CentreFrame();
     if (!NoteMargins())
-        FFramePending = TFramePending::Centre;
+        FFramePending = FFramePending == TFramePending::Frame ? TFramePending::FrameCentre
+                                                             : TFramePending::Centre;
 }
 
 TBounds TForm::ActiveWindowArea() const

@@ -175,13 +175,16 @@ private:
     bool FStateDeferred = false;
     bool FStateRequested = false;
     // What waits for the window manager's decoration to be known: the frame rectangle
-    // given, or the centring of the frame around the client area.
+    // given, the centring of the frame around the client area, or the centring of the frame
+    // whose size was given.
     enum class TFramePending
     {
         None,
         Frame,
-        Centre
+        Centre,
+        FrameCentre
     };
+    static TFramePending ClientSized(TFramePending pending);
     TFramePending FFramePending = TFramePending::None;
     TBounds FRestoreBounds;
     bool FClosing = false;

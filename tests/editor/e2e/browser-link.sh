@@ -11,7 +11,7 @@ set -u
 
 qe=$(realpath "${1:?usage: browser-link.sh <qe>}")
 here=$(cd "$(dirname "$0")" && pwd)
-needed=(Xvfb xdotool openbox xprop)
+needed=(Xvfb xdotool openbox xprop xwininfo)
 source "$here/session.sh"
 
 mkdir -p "$work/browser"
@@ -39,7 +39,7 @@ sleep 0.3
 xdotool key --clearmodifiers p
 dialog=
 find_dialog() {
-    dialog=$(xdotool search --onlyvisible --pid "$qe_pid" --name '^Product Information$' \
+    dialog=$(xdotool search --all --onlyvisible --pid "$qe_pid" --name '^Product Information$' \
         2>/dev/null | head -n 1)
     [ -n "$dialog" ]
 }
@@ -60,6 +60,10 @@ wait_for settled || fail "the product information dialog did not come to rest"
 # The web link lies 60..286 across and 33..51 down in the designed 295 x 176 client area;
 # the dialog may have been scaled to its font.
 eval "$geometry"
+# xdotool's position of a framed window counts the title bar once more; the X server's own
+# answer gives the client area's corner.
+X=$(xwininfo -id "$dialog" | awk '/Absolute upper-left X/ {print $4}')
+Y=$(xwininfo -id "$dialog" | awk '/Absolute upper-left Y/ {print $4}')
 x=$((100 * WIDTH / 295))
 y=$((42 * HEIGHT / 176))
 xdotool mousemove "$((X + x))" "$((Y + y))"

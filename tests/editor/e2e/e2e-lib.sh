@@ -93,7 +93,7 @@ e2e_start_qe() {
 
 # Sets `window` to the editor's visible main window; false while there is none.
 find_window() {
-    window=$(xdotool search --onlyvisible --pid "$qe_pid" --name '^Text Editor-' 2>/dev/null |
+    window=$(xdotool search --all --onlyvisible --pid "$qe_pid" --name '^Text Editor-' 2>/dev/null |
         head -n 1)
     [ -n "$window" ]
 }

@@ -81,7 +81,7 @@ start_qe() {
     pids+=("$qe_pid")
     window=
     find_window() {
-        window=$(xdotool search --onlyvisible --pid "$qe_pid" --name '^Text Editor-' \
+        window=$(xdotool search --all --onlyvisible --pid "$qe_pid" --name '^Text Editor-' \
             2>/dev/null | head -n 1)
         [ -n "$window" ]
     }

@@ -149,7 +149,7 @@ start /no/such/directory/notes.txt
 main=$window
 box=
 find_box() {
-    box=$(xdotool search --onlyvisible --pid "$qe_pid" --name '^Open File$' 2>/dev/null | head -n 1)
+    box=$(xdotool search --all --onlyvisible --pid "$qe_pid" --name '^Open File$' 2>/dev/null | head -n 1)
     [ -n "$box" ]
 }
 wait_for find_box || fail "the open error box did not appear"
