@@ -10,12 +10,12 @@
 
 set -u
 
-qe=${1:?usage: window-placement.sh <qe>}
+qe=$(realpath "${1:?usage: window-placement.sh <qe>}")
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/e2e-lib.sh"
-e2e_require Xvfb openbox xdotool xprop xwininfo
-e2e_start_display
-e2e_start_window_manager "$here/openbox-rc.xml"
+needed=(Xvfb openbox xdotool xprop xwininfo)
+source "$here/session.sh"
+start_display
+start_window_manager "$here/openbox-rc.xml"
 
 ini="$XDG_CONFIG_HOME/qe.ini"
 screen_height=768
@@ -67,8 +67,7 @@ settled() {
 }
 
 start() {
-    e2e_start_qe "$@"
-    wait_for find_window || fail "the editor's window did not appear"
+    start_qe "$@"
     last_geometry=
     wait_for settled || fail "the window did not settle: $(client_geometry)"
 }
@@ -76,7 +75,11 @@ start() {
 close() {
     xdotool windowactivate --sync "$window" >/dev/null 2>&1
     xdotool key --clearmodifiers alt+F4
-    e2e_wait_qe_end "Alt+F4"
+    ended() { ! kill -0 "$qe_pid" 2>/dev/null; }
+    wait_for ended || fail "Alt+F4 did not end the editor"
+    wait "$qe_pid"
+    local status=$?
+    [ "$status" -eq 0 ] || fail "the editor ended with exit code $status"
     [ -s "$ini" ] || fail "no settings were written at the close"
 }
 
