@@ -56,6 +56,8 @@ void TFindForm::FindFormOnShow(TObject*)
 {
     OKButton->SetDefault(true);
     TextToFindEdit->SetFocus();
+    // Typing replaces the last search text instead of adding to it.
+    TextToFindEdit->SelectAll();
 }
 
 void TFindForm::OKButtonOnClick(TObject* Sender)

@@ -64,6 +64,8 @@ void TReplaceForm::ReplaceFormOnShow(TObject*)
 {
     FindButton->SetDefault(true);
     TextToFindEdit->SetFocus();
+    // Typing replaces the last search text instead of adding to it.
+    TextToFindEdit->SelectAll();
 }
 
 void TReplaceForm::Act(std::int32_t Action)

@@ -485,6 +485,26 @@ TEST_F(FindReplace, ALongSearchTextIsCutBetweenLettersAndStillFinds)
     EXPECT_EQ(Window().ReplaceText, "y" + letters.substr(0, 254));
 }
 
+// The last search text comes back selected: what the user types replaces it.
+TEST_F(FindReplace, BothDialogsOpenWithTheirTextSelectedSoTypingReplacesIt)
+{
+    PutText("foo bar");
+    Window().FindText = "foo";
+    Window().EditFindMI->Click();
+    ProcessPendingEvents();
+    for (const char* key : {"b", "a", "r"})
+        SendKey(FindForm->TextToFindEdit, key);
+    EXPECT_EQ(FindForm->TextToFindEdit->GetText(), "bar");
+    FindForm->CancelButton->Click();
+
+    Window().EditReplaceMI->Click();
+    ProcessPendingEvents();
+    for (const char* key : {"b", "a", "z"})
+        SendKey(ReplaceForm->TextToFindEdit, key);
+    EXPECT_EQ(ReplaceForm->TextToFindEdit->GetText(), "baz");
+    ReplaceForm->CancelButton->Click();
+}
+
 TEST_F(FindReplace, FindAgainWithoutASearchTextOpensTheFindDialog)
 {
     PutText("abc");
