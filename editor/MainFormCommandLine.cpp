@@ -14,8 +14,9 @@ void TMainForm::HandleCommandLine()
     for (int i = 1; i <= ParamCount(); ++i)
     {
         const std::string word = ParamStr(i);
+        // "--help", as Linux programs are asked for their usage, counts as the HELP switch.
         if (IsCommandLineSwitch(word, "?") || IsCommandLineSwitch(word, "H") ||
-            IsCommandLineSwitch(word, "HELP"))
+            IsCommandLineSwitch(word, "HELP") || StrEqualIgnoringCase(word, "--help"))
             ShowUsage = true;
         else if (IsCommandLineSwitch(word, "READ"))
             readOnlyRequested = true;

@@ -116,6 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
         TCommandCase{"QuestionMark", {"/?"}, "", "", false, true},
         TCommandCase{"HyphenH", {"-h"}, "", "", false, true},
         TCommandCase{"SlashHelpInMixedCase", {"/Help"}, "", "", false, true},
+        TCommandCase{"DoubleHyphenHelp", {"--help"}, "", "", false, true},
         TCommandCase{"TwoNamesLoadTheFirstAndAskForUsage", {"a.txt", "b.txt"}, "a.txt",
                      "text of a", false, true},
         TCommandCase{"ReadBeforeTheName", {"/read", "a.txt"}, "a.txt", "text of a", true, false},
