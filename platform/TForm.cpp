@@ -641,13 +641,17 @@ void TForm::CentreOver(const TBounds& area)
 
 TBounds TForm::ActiveWindowArea() const
 {
-    QWidget* active = QApplication::activeWindow();
-    if (!active || active == Widget())
-        active = Application && Application->GetMainForm() ? Application->GetMainForm()->Widget()
-                                                           : nullptr;
-    const auto* form = active && active != Widget() && active->isVisible()
-                           ? dynamic_cast<TForm*>(ControlOfWidget(active))
-                           : nullptr;
+    // The active window when it is one of the program's forms, else the main form.
+    const auto formOf = [this](QWidget* window) -> const TForm*
+    {
+        if (!window || window == Widget() || !window->isVisible())
+            return nullptr;
+        return dynamic_cast<TForm*>(ControlOfWidget(window));
+    };
+    const TForm* form = formOf(QApplication::activeWindow());
+    if (!form && Application && Application->GetMainForm())
+        form = formOf(Application->GetMainForm()->Widget());
+    QWidget* active = form ? form->Widget() : nullptr;
     if (!form)
         return TBounds{0, 0, Screen ? Screen->GetWidth() : 1024, ScreenHeight()};
     QRect frame = active->geometry();

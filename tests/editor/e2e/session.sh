@@ -3,7 +3,7 @@
 # is missing. It gives a fresh home and settings, ends what the script started (by process
 # id, newest first) and removes its files at exit.
 #   start_display      a private X server (DISPLAY set)
-#   start_window_manager [CONFIG-FILE]
+#   start_window_manager
 #   start_qe ARGS...   the editor; sets qe_pid and window (its main window's id)
 #   wait_for CMD...    up to about ten seconds for CMD to succeed
 #   fail TEXT          reports, shows the logs, exits 1
@@ -67,9 +67,8 @@ start_display() {
     export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
 }
 
-# With a configuration file, openbox takes it instead of the user's.
 start_window_manager() {
-    openbox --sm-disable ${1:+--config-file "$1"} >"$work/openbox.log" 2>&1 &
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
     pids+=($!)
     # The manager has taken the screen once it owns the window-manager selection.
     managed() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }

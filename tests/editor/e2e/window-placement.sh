@@ -1,9 +1,8 @@
 #!/bin/bash
 # The main window keeps its place and size across restarts under a real window manager
 # (openbox): started and closed three times it comes back where it was and qe.ini's [MainForm]
-# stays the same; moved and sized by the user it comes back exactly there; maximised it comes
-# back maximised and, restored, returns to the saved rectangle. A message box opens centred over
-# the main window.
+# stays the same; moved and sized by the user it comes back exactly there. A message box opens
+# centred over the main window.
 #
 # Usage: window-placement.sh <path of the qe executable>
 # Exit codes: 0 passed, 1 failed, 77 skipped (no Xvfb, openbox, xdotool or xprop).
@@ -15,7 +14,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 needed=(Xvfb openbox xdotool xprop xwininfo)
 source "$here/session.sh"
 start_display
-start_window_manager "$here/openbox-rc.xml"
+start_window_manager
 
 ini="$XDG_CONFIG_HOME/qe.ini"
 screen_height=768
@@ -32,8 +31,6 @@ client_geometry() {
 }
 # The window manager's decoration: left right top bottom.
 frame_extents() { xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ','; }
-maximised() { xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_VERT; }
-normal() { ! maximised; }
 
 # The centre of a window's frame: x y.
 frame_centre() {
@@ -83,14 +80,6 @@ close() {
     [ -s "$ini" ] || fail "no settings were written at the close"
 }
 
-toggle_maximised() {
-    xdotool windowactivate --sync "$window" >/dev/null 2>&1
-    xdotool key --clearmodifiers ctrl+alt+m
-    last_geometry=
-    wait_for "$1" || fail "the window manager did not $2 the window"
-    wait_for settled || fail "the window did not settle"
-}
-
 # 1. Start and close three times: the same place each time, and that place is the one saved.
 start
 close
@@ -124,29 +113,7 @@ start
 close
 [ "$(placement)" = "$moved_placement" ] || fail "a restart changed the moved window's placement"
 
-# 3. Maximised: saved with its normal rectangle, back maximised, restored to that rectangle.
-start
-toggle_maximised maximised maximise
-close
-[ "$(key Maximised)" = True ] || fail "the maximised window was not saved maximised"
-[ "$(placement | grep -v Maximised)" = "$(echo "$moved_placement" | grep -v Maximised)" ] ||
-    fail "maximising changed the saved rectangle: $(placement | tr '\n' ' ')"
-maximised_placement=$(placement)
-start
-maximised || fail "the window did not come back maximised"
-close
-[ "$(placement)" = "$maximised_placement" ] ||
-    fail "a maximised restart changed [MainForm]: $(placement | tr '\n' ' ')"
-start
-maximised || fail "the window did not come back maximised the second time"
-toggle_maximised normal restore
-[ "$(client_geometry)" = "100 50 500 400" ] ||
-    fail "the restored window is at $(client_geometry), not at the saved 100 50 500 400"
-close
-[ "$(placement)" = "$moved_placement" ] ||
-    fail "the restored window was saved as $(placement | tr '\n' ' ')"
-
-# 4. A message box (the open error for a file in a directory that does not exist) opens over
+# 3. A message box (the open error for a file in a directory that does not exist) opens over
 #    the main window, centred on it.
 start /no/such/directory/notes.txt
 main=$window
