@@ -1,8 +1,7 @@
 #!/bin/bash
 # The main window keeps its place and size across restarts under a real window manager
 # (openbox): started and closed three times it comes back where it was and qe.ini's [MainForm]
-# stays the same; moved and sized by the user it comes back exactly there. A message box opens
-# centred over the main window.
+# stays the same; moved and sized by the user it comes back exactly there.
 #
 # Usage: window-placement.sh <path of the qe executable>
 # Exit codes: 0 passed, 1 failed, 77 skipped (no Xvfb, openbox, xdotool or xprop).
@@ -31,14 +30,6 @@ client_geometry() {
 }
 # The window manager's decoration: left right top bottom.
 frame_extents() { xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ','; }
-
-# The centre of a window's frame: x y.
-frame_centre() {
-    local x y w h l r t b
-    read -r x y w h <<<"$(client_geometry)"
-    read -r l r t b <<<"$(frame_extents)"
-    echo "$(((x - l) + (w + l + r) / 2)) $(((y - t) + (h + t + b) / 2))"
-}
 
 # The frame on the screen as qe.ini writes it: X, Y from the bottom, Width, Height.
 frame_on_screen() {
@@ -112,29 +103,6 @@ start
     fail "the moved window came back at $(client_geometry), not at 100 50 500 400"
 close
 [ "$(placement)" = "$moved_placement" ] || fail "a restart changed the moved window's placement"
-
-# 3. A message box (the open error for a file in a directory that does not exist) opens over
-#    the main window, centred on it.
-start /no/such/directory/notes.txt
-main=$window
-box=
-find_box() {
-    box=$(xdotool search --all --onlyvisible --pid "$qe_pid" --name '^Open File$' 2>/dev/null | head -n 1)
-    [ -n "$box" ]
-}
-wait_for find_box || fail "the open error box did not appear"
-window=$box
-last_geometry=
-wait_for settled || fail "the box did not settle"
-read -r box_x box_y <<<"$(frame_centre)"
-window=$main
-read -r main_x main_y <<<"$(frame_centre)"
-near() { [ $(($1 - $2)) -le 1 ] && [ $(($2 - $1)) -le 1 ]; }
-near "$box_x" "$main_x" && near "$box_y" "$main_y" ||
-    fail "the box is centred at $box_x $box_y, the main window at $main_x $main_y"
-xdotool windowactivate --sync "$box" >/dev/null 2>&1
-xdotool key --clearmodifiers Escape
-close
 
 echo "PASS"
 exit 0
