@@ -3,6 +3,7 @@
 #include "ClassRegistry.h"
 #include "FormResources.h"
 #include "QtBridge.h"
+#include "ScopeExit.h"
 #include "TApplication.h"
 #include "TButton.h"
 #include "TMainMenu.h"
@@ -23,6 +24,16 @@
 
 #include <algorithm>
 
+
+// The nested loop of one ShowModal. The form may be destroyed while it runs (from a handler,
+// a timer or a language change): its destructor then ends the loop and leaves the result
+// here, and ShowModal returns it without touching the form again.
+struct TModalLoop
+{
+    QEventLoop Loop;
+    bool FormGone = false;
+    TModalResult Result = mrNone;
+};
 
 struct TFormImpl
 {
@@ -138,7 +149,11 @@ TForm::TForm(TComponent* AOwner) : TControl(AOwner), FFormImpl(std::make_unique<
 TForm::~TForm()
 {
     if (FModalLoop)
-        static_cast<QEventLoop*>(FModalLoop)->quit();
+    {
+        FModalLoop->FormGone = true;
+        FModalLoop->Result = FModalResult == mrNone ? mrCancel : FModalResult;
+        FModalLoop->Loop.quit();
+    }
 }
 
 QWidget* TForm::ClientWidget() const
@@ -770,7 +785,7 @@ void TForm::Close()
     {
         if (FModalResult == mrNone)
             FModalResult = mrCancel;
-        static_cast<QEventLoop*>(FModalLoop)->quit();
+        FModalLoop->Loop.quit();
         return;
     }
     if (action == TCloseAction::Minimize)
@@ -850,23 +865,23 @@ TModalResult TForm::ShowModal()
     if (wasVisible)
         window->hide();
     window->setWindowModality(Qt::ApplicationModal);
-    QEventLoop loop;
-    FModalLoop = &loop;
+    TModalLoop modal;
+    FModalLoop = &modal;
     if (Application)
         Application->EnterModal();
-    struct TLeave
-    {
-        TForm* Form;
-        ~TLeave()
+    const TScopeExit leave(
+        [this, &modal]
         {
-            Form->FModalLoop = nullptr;
+            if (!modal.FormGone)
+                FModalLoop = nullptr;
             if (Application)
                 Application->LeaveModal();
-        }
-    } leave{this};
+        });
     SetVisible(true);
-    if (FModalResult == mrNone)
-        loop.exec(QEventLoop::DialogExec);
+    if (!modal.FormGone && FModalResult == mrNone)
+        modal.Loop.exec(QEventLoop::DialogExec);
+    if (modal.FormGone)
+        return modal.Result;
     SetVisible(false);
     window->setWindowModality(Qt::NonModal);
     if (previous && previous != window && previous->isVisible())
@@ -878,7 +893,7 @@ void TForm::SetModalResult(TModalResult value)
 {
     FModalResult = value;
     if (value != mrNone && FModalLoop)
-        static_cast<QEventLoop*>(FModalLoop)->quit();
+        FModalLoop->Loop.quit();
 }
 
 void TForm::LoadAndCreate(const std::string& resourceName)

@@ -10,6 +10,7 @@
 class TMainMenu;
 class QMargins;
 struct TFormImpl;
+struct TModalLoop;
 
 class TForm : public TControl
 {
@@ -165,7 +166,8 @@ private:
     TControl* FCancelButton = nullptr;
     TControl* FActiveControl = nullptr;
     TModalResult FModalResult = mrNone;
-    void* FModalLoop = nullptr;
+    // The loop of a ShowModal under way, told when the form goes before it ends.
+    TModalLoop* FModalLoop = nullptr;
     bool FSetUp = false;
     bool FHasRestoreBounds = false;
     // The restore rectangle was given while maximised: the window takes it when restored.

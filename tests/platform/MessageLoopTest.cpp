@@ -4,6 +4,7 @@
 #include "TApplication.h"
 #include "TForm.h"
 #include "TScreen.h"
+#include "TTimer.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -272,3 +274,75 @@ TEST(ModalForms, TheEndOfTheLastModalLoopIsAnnouncedOnceAfterItsEvent)
     EXPECT_EQ(levelWhenInnerClosed, 0) << "an inner dialog closing is no end";
     EXPECT_EQ(levelsAnnounced, std::vector<int>{0});
 }
+
+// A dialog destroyed while its own ShowModal runs: the loop ends and ShowModal comes back
+// with the result the dialog had (Cancel when none), touching nothing of the dialog.
+struct TDestroyedModalCase
+{
+    const char* Name;
+    // Arranges for the dialog to be destroyed while it is shown modally.
+    std::function<void(TDialog*& dialog, TPostingForm& other)> Arrange;
+    TModalResult Want;
+};
+
+void PrintTo(const TDestroyedModalCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+class ModalLoopWithTheFormDestroyed : public ::testing::TestWithParam<TDestroyedModalCase>
+{
+};
+
+TEST_P(ModalLoopWithTheFormDestroyed, EndsAndReturnsWithoutTheForm)
+{
+    const TDestroyedModalCase& c = GetParam();
+    TPostingForm other(nullptr);
+    auto* dialog = new TDialog(nullptr);
+    c.Arrange(dialog, other);
+    const int level = Application->ModalLevel();
+    EXPECT_EQ(dialog->ShowModal(), c.Want) << c.Name;
+    EXPECT_EQ(Application->ModalLevel(), level) << c.Name;
+    // The loop after it still works.
+    TDialog next(nullptr);
+    Soon([&] { next.SetModalResult(mrOK); });
+    EXPECT_EQ(next.ShowModal(), mrOK) << c.Name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ModalLoopWithTheFormDestroyed,
+    ::testing::Values(
+        TDestroyedModalCase{"from an event handler",
+                            [](TDialog*& dialog, TPostingForm&)
+                            { Soon([&dialog] { delete dialog; }); },
+                            mrCancel},
+        TDestroyedModalCase{"from a timer",
+                            [](TDialog*& dialog, TPostingForm& other)
+                            {
+                                auto* timer = new TTimer(&other);
+                                timer->SetInterval(1);
+                                timer->OnTimer = [&dialog, timer](TObject*)
+                                {
+                                    timer->SetEnabled(false);
+                                    delete dialog;
+                                };
+                                timer->SetEnabled(true);
+                            },
+                            mrCancel},
+        TDestroyedModalCase{"from its own OnShow",
+                            [](TDialog*& dialog, TPostingForm&)
+                            { dialog->OnShow = [&dialog](TObject*) { delete dialog; }; },
+                            mrCancel},
+        TDestroyedModalCase{"after a result was set",
+                            [](TDialog*& dialog, TPostingForm&)
+                            {
+                                Soon(
+                                    [&dialog]
+                                    {
+                                        dialog->SetModalResult(mrYes);
+                                        delete dialog;
+                                    });
+                            },
+                            mrYes}),
+    [](const ::testing::TestParamInfo<TDestroyedModalCase>& info)
+    { return "Case" + std::to_string(info.index); });
