@@ -15,7 +15,7 @@
 namespace
 {
 // Names, keys and values are short strings.
-constexpr size_t MaxTextLength = 255;
+constexpr size_t MaxTextLength = TAsciiIniFile::ShortLineLength;
 constexpr char CtrlZ = '\x1A';
 
 std::string Short(const std::string& text)
@@ -52,14 +52,14 @@ std::string ForOneLine(const std::string& text)
 }
 } // namespace
 
-TAsciiIniFile::TAsciiIniFile(const std::string& fileName) : TIniFile(fileName)
+TAsciiIniFile::TAsciiIniFile(const std::string& fileName, size_t lineLimit) : TIniFile(fileName)
 {
-    Load();
+    Load(lineLimit);
 }
 
 TAsciiIniFile::~TAsciiIniFile() noexcept(false) {}
 
-void TAsciiIniFile::Load()
+void TAsciiIniFile::Load(size_t lineLimit)
 {
     if (FileName().empty())
         return;
@@ -96,7 +96,7 @@ void TAsciiIniFile::Load()
     TTextLineReader reader(fd, FileName());
     int section = -1;
     std::string line;
-    while (reader.ReadLine(line, MaxTextLength))
+    while (reader.ReadLine(line, lineLimit))
         AddLine(line, section);
 }
 

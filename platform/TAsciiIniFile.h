@@ -21,7 +21,9 @@ public:
     // Loads fileName. An empty name, or a file that cannot be opened, gives an empty object;
     // a failure while reading an opened file raises EInOutError. A file that exists but
     // cannot be read (no permission, not a regular file) is never written by UpdateFile.
-    explicit TAsciiIniFile(const std::string& fileName);
+    // Lines are short strings: a longer one is cut at lineLimit bytes.
+    static constexpr size_t ShortLineLength = 255;
+    explicit TAsciiIniFile(const std::string& fileName, size_t lineLimit = ShortLineLength);
     ~TAsciiIniFile() noexcept(false) override;
 
     // The value of the first entry with the key; the default when section or key is absent.
@@ -64,7 +66,7 @@ private:
         mutable bool Indexed = false;
     };
 
-    void Load();
+    void Load(size_t lineLimit);
     void AddLine(std::string_view line, int& section);
     // The index of the section, or -1. Remembers it as the current section.
     int FindSection(const std::string& name) const;

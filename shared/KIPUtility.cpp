@@ -68,25 +68,41 @@ std::string GetUserProfileFileName()
     return GetUserConfigDir() + "user-profile.ini";
 }
 
-std::string GetUserProfileString(const std::string& applicationName, const std::string& keyName,
-                                 const std::string& defaultValue)
+namespace
+{
+std::string ReadUserProfile(const std::string& applicationName, const std::string& keyName,
+                            const std::string& defaultValue, size_t lineLimit)
 {
     const std::string fileName = GetUserProfileFileName();
     // The ini class treats every unopenable file as empty, which would give the default;
     // a profile that exists but cannot be read gives the empty text instead.
     const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
-        return (errno == ENOENT || errno == ENOTDIR) ? Short(defaultValue) : std::string();
+        return (errno == ENOENT || errno == ENOTDIR) ? defaultValue : std::string();
     close(fd);
     try
     {
-        const TAsciiIniFile profile(fileName);
-        return Short(profile.ReadString(applicationName, keyName, defaultValue));
+        const TAsciiIniFile profile(fileName, lineLimit);
+        return profile.ReadString(applicationName, keyName, defaultValue);
     }
     catch (const Exception&)
     {
         return std::string();
     }
+}
+} // namespace
+
+std::string GetUserProfileString(const std::string& applicationName, const std::string& keyName,
+                                 const std::string& defaultValue)
+{
+    return Short(ReadUserProfile(applicationName, keyName, defaultValue,
+                                 TAsciiIniFile::ShortLineLength));
+}
+
+std::string GetUserProfileName(const std::string& applicationName, const std::string& keyName,
+                               const std::string& defaultValue)
+{
+    return ReadUserProfile(applicationName, keyName, defaultValue, std::string::npos);
 }
 
 void FreeListObjects(TList& list)

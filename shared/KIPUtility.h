@@ -23,6 +23,10 @@ std::string GetUserProfileFileName();
 // the profile exists but cannot be read.
 std::string GetUserProfileString(const std::string& applicationName, const std::string& keyName,
                                  const std::string& defaultValue);
+// The same for a value that names a file or directory: never cut, since a cut name names
+// another file.
+std::string GetUserProfileName(const std::string& applicationName, const std::string& keyName,
+                               const std::string& defaultValue);
 
 // Destroys every object the list holds and sets those entries to null; the count stays.
 void FreeListObjects(TList& list);

@@ -68,7 +68,7 @@ bool IsAcceptableURL(const std::string& URL)
 std::string GetDefaultBrowser()
 {
     const std::string configured =
-        GetUserProfileString(ProfileApplication, "DefaultBrowserExe", "");
+        GetUserProfileName(ProfileApplication, "DefaultBrowserExe", "");
     if (configured.empty())
         return FindOnPath(FallbackBrowser);
     if (configured.find('/') != std::string::npos)
@@ -80,7 +80,7 @@ std::string GetDefaultBrowser()
 std::string GetDefaultBrowserWorkingDir()
 {
     const std::string configured =
-        GetUserProfileString(ProfileApplication, "DefaultWorkingDir", "");
+        GetUserProfileName(ProfileApplication, "DefaultWorkingDir", "");
     if (!configured.empty())
         return configured;
     return ExtractFilePath(GetDefaultBrowser());

@@ -107,6 +107,19 @@ TEST_F(UserProfileTest, MissingProfileGivesTheDefault)
               "fallback");
 }
 
+TEST_F(UserProfileTest, NamesAreNeverCut)
+{
+    const std::string browser = "/opt/" + std::string(300, 'b') + "/browser";
+    WriteFileBytes(Profile, "[WPURLDEFAULTSETTINGS]\r\nDefaultBrowserExe=" + browser +
+                                "\r\nDefaultWorkingDir=/srv\r\n");
+    EXPECT_EQ(GetUserProfileName("WPURLDEFAULTSETTINGS", "DefaultBrowserExe", ""), browser);
+    EXPECT_EQ(GetUserProfileName("WPURLDEFAULTSETTINGS", "DefaultWorkingDir", ""), "/srv")
+        << "the line after a long one is read as it stands";
+    // A plain profile value is still read from a short line.
+    EXPECT_EQ(GetUserProfileString("WPURLDEFAULTSETTINGS", "DefaultBrowserExe", ""),
+              browser.substr(0, 255 - std::string("DefaultBrowserExe=").size()));
+}
+
 TEST_F(UserProfileTest, ResultsAreCutAt255Characters)
 {
     WriteFileBytes(Profile, "[A]\nk=" + std::string(240, 'v') + "\n");
