@@ -6,6 +6,9 @@
 #include "KIPStringUtility.h"
 #include "Runtime.h"
 
+#include <filesystem>
+#include <system_error>
+
 void TMainForm::HandleCommandLine()
 {
     std::string name;
@@ -32,7 +35,11 @@ void TMainForm::HandleCommandLine()
     if (!haveName)
         return;
 
-    // The name is kept as it was given: a relative name stays relative.
+    // A relative name is taken against the directory the program was started in, so the
+    // document keeps naming the same file and the Open dialog starts beside it.
+    std::error_code error;
+    if (const std::filesystem::path absolute = std::filesystem::absolute(name, error); !error)
+        name = absolute.string();
     if (LoadFile(name, false) == TLoadOutcome::DoesNotExist)
         // A name for a file that does not exist yet: its first save creates it.
         FileName = name;

@@ -193,8 +193,10 @@ void TMainForm::EditPasteMIOnClick(TObject*)
 
 void TMainForm::EditSelectAllMIOnClick(TObject*)
 {
-    if (Editor)
-        Editor->SelectAll();
+    if (!Editor)
+        return;
+    Editor->SelectAll();
+    UpdateCursorPosition();
 }
 
 void TMainForm::EditCutPMIOnClick(TObject* Sender)

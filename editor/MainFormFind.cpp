@@ -30,13 +30,16 @@ void TMainForm::DeselectText()
 {
     const int cursor = Editor->QuerySel(MLFQS_CURSORSEL);
     Editor->SetSel(cursor, cursor);
+    UpdateCursorPosition();
 }
 
 void TMainForm::FindNext()
 {
     const TSearchStart start = SearchStart(FindFromTop);
     FindFromTop = false;
-    if (Editor->Search(FindText, FindCaseSensitive, start))
+    const bool found = Editor->Search(FindText, FindCaseSensitive, start);
+    UpdateCursorPosition();
+    if (found)
     {
         SetStatusMessage(MatchMsg);
         return;
@@ -81,6 +84,8 @@ void TMainForm::OnReplaceAction(TObject*, std::int32_t Action)
     else
         found = Editor->Search(FindText, FindCaseSensitive, SearchStart(FindFromTop));
     FindFromTop = false;
+    // The panel is right before any box below comes up over the window.
+    UpdateCursorPosition();
 
     if (Action == ReplaceActionFind)
     {

@@ -54,6 +54,13 @@ TColor IntegerToColor(std::int32_t value)
 {
     return static_cast<TColor>(static_cast<std::uint32_t>(value));
 }
+
+// Where the Open dialog starts before any file was opened: where a user's files are.
+std::string DefaultLastDirectory()
+{
+    const std::string home = HomeDirectory();
+    return home.empty() ? GetBootDriveRoot() : home;
+}
 } // namespace
 
 std::string GetSettingsFilePath(const std::string& FileName)
@@ -71,7 +78,7 @@ void TMainForm::ReadSettings()
     FindCaseSensitive = false;
     FindText.clear();
     ReplaceText.clear();
-    LastDirectory = GetBootDriveRoot();
+    LastDirectory = DefaultLastDirectory();
     WordWrap = true;
     SetF3Exits(true);
     TextColor = clWindowText;
@@ -89,7 +96,7 @@ void TMainForm::ReadSettings()
         FindCaseSensitive = ini.ReadBool(GeneralSection, "FindCaseSensitive", false);
         FindText = ini.ReadString(GeneralSection, "FindText", "");
         ReplaceText = ini.ReadString(GeneralSection, "ReplaceText", "");
-        LastDirectory = ini.ReadString(GeneralSection, "LastDirectory", GetBootDriveRoot());
+        LastDirectory = ini.ReadString(GeneralSection, "LastDirectory", DefaultLastDirectory());
         WordWrap = ini.ReadBool(GeneralSection, "WordWrap", true);
         SetF3Exits(ini.ReadBool(GeneralSection, "ExitOnF3", true));
         PrintHeader = ini.ReadBool(GeneralSection, "PrintHeader", PrintHeader);

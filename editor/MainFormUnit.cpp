@@ -190,6 +190,9 @@ void TMainForm::MainFormOnCreate(TObject*)
 {
     RegisterLanguageEvent(this, &TMainForm::OnLanguageEvent);
     LoadDefaultLanguage("qe");
+    // The designed panel texts are placeholders; none may show behind a box at start-up.
+    for (int i : {0, 2, 3})
+        StatusBar->Panels(i)->SetText("");
     SetFont(ChooseDefaultFont());
     PrintHeader = true;
     // Every frame of the program shows the program's icon from its next set-up on.
@@ -363,6 +366,11 @@ void TMainForm::MainFormOnResize(TObject*)
     if (Editor)
         Editor->SetWindowPos(0, statusHeight + 2, GetClientWidth(),
                              GetClientHeight() - (statusHeight + 2));
+    // The cursor panel holds a seven-digit line and a five-digit column without clipping,
+    // in the status bar's own font, beside the panel's inner margins.
+    TCanvas panelCanvas;
+    panelCanvas.SetFont(StatusBar->GetFont());
+    StatusBar->Panels(2)->SetWidth(panelCanvas.TextWidth("1234567: 12345") + 8);
     int width = GetClientWidth();
     for (int i = 1; i < StatusBar->PanelCount(); ++i)
         width -= StatusBar->Panels(i)->GetWidth() + StatusBar->GetSpacing();

@@ -81,7 +81,9 @@ bool TSystemFileDialog::Execute()
     dialog.setObjectName(FSave ? "qeSaveDialog" : "qeOpenDialog");
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setAcceptMode(FSave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(FSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // Any typed name is handed back, also one that does not exist: the program reports that
+    // itself, in its own language.
+    dialog.setFileMode(QFileDialog::AnyFile);
     if (FSave)
         dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     if (!FTitle.empty())

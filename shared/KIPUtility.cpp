@@ -22,6 +22,8 @@ std::string Short(const std::string& text)
     return text.size() > MaxProfileValue ? text.substr(0, MaxProfileValue) : text;
 }
 
+} // namespace
+
 std::string HomeDirectory()
 {
     const char* home = std::getenv("HOME");
@@ -30,7 +32,6 @@ std::string HomeDirectory()
     const passwd* entry = getpwuid(getuid());
     return entry && entry->pw_dir ? std::string(entry->pw_dir) : std::string();
 }
-} // namespace
 
 std::string GetApplicationFilename()
 {

@@ -13,6 +13,8 @@ std::string GetApplicationFilename();
 // GetApplicationFilename up to and including its last "/".
 std::string GetApplicationDir();
 
+// The user's home directory ($HOME, else the password entry's); empty when neither names one.
+std::string HomeDirectory();
 // The per-user configuration directory ($XDG_CONFIG_HOME, else ~/.config), ending with "/".
 std::string GetUserConfigDir();
 // The user profile: an INI file in the configuration directory that programs of this

@@ -68,6 +68,18 @@ protected:
 
     TTemporaryDirectory Directory;
 
+    // A name given relative to the directory the program runs in, as the document names it.
+    static std::string Absolute(const std::string& name)
+    {
+        if (name.empty() || name.front() == '/')
+            return name;
+        std::string here(4096, '\0');
+        if (!getcwd(here.data(), here.size()))
+            return name;
+        here.resize(here.find('\0'));
+        return here + "/" + name;
+    }
+
 private:
     std::string FOldDirectory;
 };
@@ -101,12 +113,13 @@ TEST_P(CommandLineWords, DecideTheDocumentAndTheUsageBox)
     Window().HandleCommandLine();
     ProcessPendingEvents();
 
-    EXPECT_EQ(Window().FileName, c.FileName);
+    const std::string fileName = Absolute(c.FileName);
+    EXPECT_EQ(Window().FileName, fileName);
     EXPECT_EQ(Text(), c.Text);
     EXPECT_EQ(Window().ReadOnly, c.ReadOnly);
     EXPECT_EQ(Window().ShowUsage, c.ShowUsage);
     EXPECT_EQ(Window().GetCaption(),
-              "Text Editor-" + (c.FileName.empty() ? std::string("(Untitled)") : c.FileName));
+              "Text Editor-" + (fileName.empty() ? std::string("(Untitled)") : fileName));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -134,6 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CommandLine, AMissingFileNamedSaysNothingAndItsFirstSaveCreatesIt)
 {
     StartWith({"new.txt"});
+    Window().LastDirectory = "/";
     Window().HandleCommandLine();
     ProcessPendingEvents();
     EXPECT_EQ(Panel(0), "New file");
@@ -146,6 +160,34 @@ TEST_F(CommandLine, AMissingFileNamedSaysNothingAndItsFirstSaveCreatesIt)
     EXPECT_EQ(ReadFileBytes(Directory.File("new.txt")), "n");
 }
 
+TEST_F(CommandLine, ARelativeNameIsTheFileInTheStartDirectoryAndOpenStartsBesideIt)
+{
+    ASSERT_EQ(mkdir("sub", 0755), 0);
+    WriteFileBytes("sub/notes.txt", "notes");
+    WriteFileBytes("sub/other.txt", "other");
+    StartWith({"sub/notes.txt"});
+    Window().HandleCommandLine();
+    ProcessPendingEvents();
+    const std::string directory = Absolute("sub");
+    EXPECT_EQ(Window().FileName, directory + "/notes.txt");
+
+    // Leaving the start directory changes nothing about which file the document is.
+    ASSERT_EQ(chdir("/"), 0);
+    Window().Editor->SetFocus();
+    SendKey(Window().Editor, "x");
+    ProcessPendingEvents();
+    ASSERT_TRUE(Window().SaveFile());
+    EXPECT_EQ(ReadFileBytes(directory + "/notes.txt"), "xnotes");
+
+    TFileDialogSeen seen;
+    AnswerFileDialog("other.txt", &seen);
+    SendKey(Window().Editor, "Ctrl+O");
+    ProcessPendingEvents();
+    EXPECT_EQ(seen.Directory, directory);
+    EXPECT_EQ(Window().FileName, directory + "/other.txt");
+    EXPECT_EQ(Text(), "other");
+}
+
 TEST_F(CommandLine, AFileThatCannotBeLoadedLeavesTheDocumentUntitled)
 {
     StartWith({"nodir/file.txt"});
@@ -154,7 +196,8 @@ TEST_F(CommandLine, AFileThatCannotBeLoadedLeavesTheDocumentUntitled)
     Window().HandleCommandLine();
     ProcessPendingEvents();
     EXPECT_EQ(seen.Caption, "Open File");
-    EXPECT_EQ(seen.Text, "Error opening file: nodir/file.txt No such file or directory");
+    EXPECT_EQ(seen.Text,
+              "Error opening file: " + Absolute("nodir/file.txt") + " No such file or directory");
     EXPECT_EQ(Window().FileName, "");
     EXPECT_EQ(Window().GetCaption(), "Text Editor-(Untitled)");
 }

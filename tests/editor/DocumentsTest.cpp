@@ -413,6 +413,24 @@ TEST_F(Documents, OpenStartsInTheLastDirectoryWithEveryFileShown)
     EXPECT_EQ(Text(), "chosen");
 }
 
+TEST_F(Documents, ATypedNameThatDoesNotExistIsReportedInTheProgramsOwnBox)
+{
+    const std::string document = Text();
+    Window().LastDirectory = Directory.Path();
+    AnswerFileDialog("missing.txt");
+    TMessageBoxSeen seen;
+    AnswerMessageBox(seen);
+
+    Window().FileOpenMIOnClick(&Window());
+    ProcessPendingEvents();
+
+    EXPECT_EQ(seen.Caption, "Open File");
+    EXPECT_EQ(seen.Text, "File does not exist: " + Directory.File("missing.txt"));
+    EXPECT_EQ(seen.IconKind, 2) << "an error";
+    EXPECT_EQ(Window().FileName, "");
+    EXPECT_EQ(Text(), document);
+}
+
 TEST_F(Documents, OpenPresetsTheLastDirectoryWithOneSlashAndThePattern)
 {
     for (const auto& [last, preset] :

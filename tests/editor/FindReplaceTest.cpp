@@ -812,3 +812,111 @@ TEST_F(FindReplace, CancelClosesTheReplaceDialogWhichKeepsItsTextsForNextTime)
     EXPECT_EQ(ReplaceForm->TextToFindEdit->GetText(), "b");
     EXPECT_EQ(ReplaceForm->ReplaceTextEdit->GetText(), "x");
 }
+
+// --- The cursor panel follows every selection the program makes ---
+
+namespace
+{
+class CursorPanel;
+
+struct TCursorCase
+{
+    const char* Name;
+    std::function<void(CursorPanel&)> Action;
+    const char* Panel;
+};
+
+void PrintTo(const TCursorCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+class CursorPanel : public FindReplace, public ::testing::WithParamInterface<TCursorCase>
+{
+public:
+    using FindReplace::OpenFind;
+    using FindReplace::OpenReplace;
+    using FindReplace::Panel;
+    using FindReplace::PlaceCursor;
+    using FindReplace::Press;
+    using FindReplace::PressFind;
+    using FindReplace::Window;
+};
+} // namespace
+
+TEST_P(CursorPanel, ShowsTheNewPositionAtOnce)
+{
+    Window().SetWordWrap(false);
+    ProcessPendingEvents();
+    PutText("one\r\ntwo ab\r\nthree ab\r\n");
+    PlaceCursor(0);
+    Window().UpdateCursorPosition();
+    ASSERT_EQ(Panel(2), "1: 1");
+
+    GetParam().Action(*this);
+
+    // Before any posted message is handled: a box the command brings up sits over the panel.
+    EXPECT_EQ(Panel(2), GetParam().Panel);
+    ProcessPendingEvents();
+    EXPECT_EQ(Panel(2), GetParam().Panel);
+    Window().SetWordWrap(true);
+    ProcessPendingEvents();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CursorPanel,
+    ::testing::Values(
+        TCursorCase{"Find",
+                    [](CursorPanel& c)
+                    {
+                        c.OpenFind("ab");
+                        RunExpectingNoBox([&c] { c.PressFind(); });
+                    },
+                    "2: 7"},
+        TCursorCase{"FindAgain",
+                    [](CursorPanel& c)
+                    {
+                        c.Window().FindText = "ab";
+                        RunExpectingNoBox([&c] { c.Window().EditFindAgainMI->Click(); });
+                        RunExpectingNoBox([&c] { c.Window().EditFindAgainMI->Click(); });
+                    },
+                    "3: 9"},
+        TCursorCase{"ChangeSelectsTheFirst",
+                    [](CursorPanel& c)
+                    {
+                        c.OpenReplace("ab", "xyz");
+                        c.Press(ReplaceForm->ChangeButton);
+                    },
+                    "2: 7"},
+        TCursorCase{"ChangeAll",
+                    [](CursorPanel& c)
+                    {
+                        c.OpenReplace("ab", "xyz");
+                        c.Press(ReplaceForm->ChangeAllButton);
+                    },
+                    "3: 10"},
+        TCursorCase{"NoMatchBehindTheBox",
+                    [](CursorPanel& c)
+                    {
+                        c.Window().FindText = "three";
+                        RunExpectingNoBox([&c] { c.Window().EditFindAgainMI->Click(); });
+                        c.Window().FindText = "nowhere";
+                        RunExpectingBox([&c] { c.Window().EditFindAgainMI->Click(); });
+                    },
+                    "3: 6"},
+        TCursorCase{"Load",
+                    [](CursorPanel& c)
+                    {
+                        c.PlaceCursor(10);
+                        c.Window().UpdateCursorPosition();
+                        ASSERT_EQ(c.Panel(2), "2: 7");
+                        const TTemporaryDirectory directory;
+                        WriteFileBytes(directory.File("a.txt"), "loaded\nsecond\n");
+                        ASSERT_EQ(c.Window().LoadFile(directory.File("a.txt"), false),
+                                  TLoadOutcome::Loaded);
+                    },
+                    "1: 1"},
+        TCursorCase{"SelectAll", [](CursorPanel& c)
+                    { c.Window().EditSelectAllMI->Click(); },
+                    "4: 1"}),
+    [](const auto& info) { return std::string(info.param.Name); });

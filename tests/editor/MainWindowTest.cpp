@@ -121,7 +121,12 @@ TEST_F(MainWindow, LayoutPutsTheEditorAboveTheStatusBarAndSizesPanelZero)
     canvas.SetFont(Window().GetFont());
     const int statusHeight = canvas.TextHeight("S") + 4;
     EXPECT_EQ(Window().StatusBar->GetHeight(), statusHeight);
-    EXPECT_EQ(Window().StatusBar->Panels(0)->GetWidth(), 400 - 189);
+    // The cursor panel holds a seven-digit line and a five-digit column inside its margins.
+    TCanvas panelCanvas;
+    panelCanvas.SetFont(Window().StatusBar->GetFont());
+    const int cursorWidth = Window().StatusBar->Panels(2)->GetWidth();
+    EXPECT_GE(cursorWidth, panelCanvas.TextWidth("1234567: 12345") + 6);
+    EXPECT_EQ(Window().StatusBar->Panels(0)->GetWidth(), 400 - (50 + cursorWidth + 80 + 3 * 3));
     EXPECT_EQ(Window().Editor->GetWidth(), 400);
     EXPECT_EQ(Window().Editor->GetBottom(), statusHeight + 2);
     EXPECT_EQ(Window().Editor->GetHeight(), Window().GetClientHeight() - (statusHeight + 2));

@@ -120,13 +120,14 @@ TEST_F(Settings, AFirstRunReadsTheDefaultsAndWritesEveryKey)
     Window().WarnLargeFiles = false;
     Window().AutosaveType = AutosaveTimed;
     Window().FindText = "left over";
+    const TEnvironmentVariable home("HOME", "/home/qe-user");
 
     Window().ReadSettings();
 
     EXPECT_FALSE(Window().FindCaseSensitive);
     EXPECT_EQ(Window().FindText, "");
     EXPECT_EQ(Window().ReplaceText, "");
-    EXPECT_EQ(Window().LastDirectory, "/");
+    EXPECT_EQ(Window().LastDirectory, "/home/qe-user") << "the user's home directory";
     EXPECT_TRUE(Window().WordWrap);
     EXPECT_TRUE(Window().F3Exits);
     EXPECT_TRUE(Window().OptionsF3ExitMI->GetChecked());
@@ -232,14 +233,15 @@ TEST_F(Settings, AWriteRemovesTheRetiredKeysAndKeepsEverythingElseInPlace)
                                      "WordWrap=True", "Custom=kept", "FindFromTop=True",
                                      "ModalFindReplace=False", "[Font]", "Bold=True",
                                      "Face=Courier", "Size=10", "Extra=2"}));
+    const TEnvironmentVariable home("HOME", "/home/qe-user");
     Window().ReadSettings();
     KnownPlacementAndFont();
     Window().WriteSettings();
 
     EXPECT_EQ(ReadFileBytes(IniName()),
               Lines({"[Mine]", "", "Own=1", "", "[General]", "", "WordWrap=True", "Custom=kept",
-                     "FindCaseSensitive=False", "FindText=", "ReplaceText=", "LastDirectory=/",
-                     "ExitOnF3=True", "PrintHeader=True", "WarnLargeFiles=True", "", "[Font]",
+                     "FindCaseSensitive=False", "FindText=", "ReplaceText=",
+                     "LastDirectory=/home/qe-user", "ExitOnF3=True", "PrintHeader=True", "WarnLargeFiles=True", "", "[Font]",
                      "", "Face=Courier", "Size=10", "Extra=2", "", "[MainForm]", "", "X=120",
                      "Y=90", "Width=400", "Height=300", "Maximised=False", "", "[Color]", "",
                      "Foreground=-2147483640", "Background=-2147483621", "", "[AutoSave]", "",
