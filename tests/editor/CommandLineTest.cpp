@@ -172,7 +172,8 @@ TEST_F(CommandLine, ARelativeNameIsTheFileInTheStartDirectoryAndOpenStartsBeside
     EXPECT_EQ(Window().FileName, directory + "/notes.txt");
 
     // Leaving the start directory changes nothing about which file the document is.
-    ASSERT_EQ(chdir("/"), 0);
+    const TTemporaryDirectory elsewhere;
+    ASSERT_EQ(chdir(elsewhere.Path().c_str()), 0);
     Window().Editor->SetFocus();
     SendKey(Window().Editor, "x");
     ProcessPendingEvents();
