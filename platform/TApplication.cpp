@@ -150,25 +150,35 @@ void TApplication::SetHint(const std::string& value)
 void TApplication::ConnectHelp()
 {
     delete FHelpWindow;
-    FHelpWindow = THelpWindow::Open(FHelpFile);
+    FHelpWindow = FHelpFile.empty() ? nullptr : THelpWindow::Open(FHelpFile);
     if (!FHelpWindow)
-    {
-        QMessageBox box(QMessageBox::Critical, ToQString(FTitle.empty() ? "Help" : FTitle),
-                        QStringLiteral("Application failed to initialize help."),
-                        QMessageBox::Ok);
-        box.setObjectName("qeHelpErrorBox");
-        ExecModalDialog(box);
-    }
+        ShowNoHelp();
+}
+
+// A help command without help must not simply do nothing: the user would not know why.
+void TApplication::ShowNoHelp()
+{
+    const QString text = FHelpFile.empty()
+                             ? QStringLiteral("No help file was found.")
+                             : QStringLiteral("Application failed to initialize help.");
+    QMessageBox box(QMessageBox::Critical, ToQString(FTitle.empty() ? "Help" : FTitle), text,
+                    QMessageBox::Ok);
+    box.setObjectName("qeHelpErrorBox");
+    ExecModalDialog(box);
 }
 
 void TApplication::HelpContents()
 {
     if (FHelpWindow)
         FHelpWindow->Contents();
+    else
+        ShowNoHelp();
 }
 
 void TApplication::HelpContext(int context)
 {
     if (FHelpWindow)
         FHelpWindow->ShowContext(context);
+    else
+        ShowNoHelp();
 }

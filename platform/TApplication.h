@@ -74,8 +74,11 @@ public:
     // has opened by then.
     TNotifyEvent OnModalEnd;
 
-private:
+    // Opens the help file set; says so in a box when it cannot be read.
     void ConnectHelp();
+
+private:
+    void ShowNoHelp();
 
     TForm* FMainForm = nullptr;
     bool FTerminated = false;

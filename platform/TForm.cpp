@@ -842,7 +842,7 @@ bool TForm::DeliverKey(int key, TShiftState shift)
         }
         return false;
     }
-    if (key == Qt::Key_F1 && shift == 0 && Application && Application->HelpConnected())
+    if (key == Qt::Key_F1 && shift == 0 && Application)
     {
         if (FHelpContext != 0)
             Application->HelpContext(FHelpContext);

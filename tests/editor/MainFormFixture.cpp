@@ -83,6 +83,9 @@ void RestoreStartState()
     for (TForm* form : {static_cast<TForm*>(FindForm), static_cast<TForm*>(ReplaceForm)})
         if (form && form->Showing())
             form->Hide();
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == QStringLiteral("qeHelpWindow"))
+            window->hide();
     // A closed dialog keeps the control that last had the focus, and takes it again at its
     // next show (Enter then presses a focused Cancel); each test opens the dialogs afresh.
     for (QWidget* window : QApplication::topLevelWidgets())
@@ -122,6 +125,8 @@ public:
         RegisterEditorForms();
         InitializeEditorUnits();
         Application->CreateMainForm();
+        // The help the built program finds beside itself; the tests do not run from there.
+        Application->SetHelpFile(QE_BINARY_DIR "/editor/qe.hlp");
         Application->CreateForms();
         Application->ShowMainForm();
         ProcessPendingEvents();

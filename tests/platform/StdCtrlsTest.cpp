@@ -19,6 +19,7 @@
 #include "TTabSet.h"
 #include "TTabbedNotebook.h"
 #include "TTimer.h"
+#include "TestSupport.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -129,6 +130,10 @@ TEST(TButton, EnterPressesTheDefaultButtonAndEscTheCancelButtonInAModalForm)
 
 TEST(TButton, TheHelpCommandLeavesTheModalFormOpen)
 {
+    TTemporaryDirectory directory;
+    WriteFileBytes(directory.File("qe.hlp"), "<html><body><a name=\"4\">Panel</a></body></html>");
+    Application->SetHelpFile(directory.File("qe.hlp"));
+    Application->ConnectHelp();
     TDialogWithButtons dialog;
     dialog.form.SetHelpContext(4);
     Soon(
@@ -139,6 +144,9 @@ TEST(TButton, TheHelpCommandLeavesTheModalFormOpen)
         });
     EXPECT_EQ(dialog.form.ShowModal(), mrCancel);
     EXPECT_EQ(dialog.clicks, (std::vector<std::string>{"Help", "Cancel"}));
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == QStringLiteral("qeHelpWindow"))
+            window->hide();
 }
 
 TEST(TButton, AModalResultDoesNotCloseAFormShownWithoutALoop)
