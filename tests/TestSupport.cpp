@@ -78,6 +78,7 @@ TTemporaryDirectory::~TTemporaryDirectory()
 }
 
 #include "QtBridge.h"
+#include "TApplication.h"
 #include "TForm.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +89,8 @@ TTemporaryDirectory::~TTemporaryDirectory()
 #include <QHelpEvent>
 #include <QKeySequence>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
 #include <QPointer>
 #include <QTimer>
 #include <QToolTip>
@@ -254,6 +257,36 @@ void RestPointer(TControl* control, int x, int y)
     const QPoint point(x, control->GetHeight() - 1 - y);
     QHelpEvent help(QEvent::ToolTip, point, widget->mapToGlobal(point));
     QCoreApplication::sendEvent(widget, &help);
+}
+
+TTestHelp::TTestHelp()
+{
+    std::string panels;
+    for (int context = 1; context <= 10; ++context)
+        panels += "<h2><a name=\"" + std::to_string(context) + "\">Panel " +
+                  std::to_string(context) + "</a></h2>\n";
+    WriteFileBytes(FDirectory.File("qe.hlp"), "<html><body>" + panels + "</body></html>\n");
+    Application->SetHelpFile(FDirectory.File("qe.hlp"));
+    Application->ConnectHelp();
+}
+
+TTestHelp::~TTestHelp()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == QStringLiteral("qeHelpWindow"))
+            window->hide();
+}
+
+std::string TopTextLine(QTextBrowser* browser)
+{
+    for (QTextBlock block = browser->cursorForPosition(QPoint(2, 2)).block(); block.isValid();
+         block = block.next())
+    {
+        const QString text = block.text().remove(QChar(0x200B)).trimmed();
+        if (!text.isEmpty())
+            return text.toStdString();
+    }
+    return std::string();
 }
 
 std::string ShownHint()

@@ -61,6 +61,7 @@ private:
 
 #include <functional>
 
+class QTextBrowser;
 class TControl;
 class TForm;
 
@@ -91,6 +92,20 @@ void MouseLeaveWindows();
 // show now, or empty with none.
 void RestPointer(TControl* control, int x, int y);
 std::string ShownHint();
+// A small help file, connected to the application while the object lives, so that a help
+// command shows a help window instead of the box that says there is no help.
+class TTestHelp
+{
+public:
+    TTestHelp();
+    ~TTestHelp();
+
+private:
+    TTemporaryDirectory FDirectory;
+};
+// The first line of text at the top of a text browser's view (the help window's, say),
+// without the invisible characters that hold empty anchors.
+std::string TopTextLine(QTextBrowser* browser);
 void MouseDoubleClick(TControl* control, int x, int y, TMouseButton button = TMouseButton::Left);
 // Lets every pending event run.
 void ProcessPendingEvents();

@@ -98,6 +98,7 @@ void SetField(TEdit* edit, const std::string& text)
 TEST(CoolSectionsEditor, LayoutOfTheDialogAndTheFirstSectionShown)
 {
     TCoolEditorFixture f;
+    TTestHelp help;
     f.Section(1)->SetText("");
     f.Section(0)->SetImage(2);
     f.Section(0)->SetDisabled(true);

@@ -259,6 +259,7 @@ struct TEditorFixture : THeaderFixture
 TEST(HeaderSectionsEditor, LayoutOfTheDialog)
 {
     TEditorFixture f;
+    TTestHelp help;
     f.Section(1)->SetText("");
     const int result = f.Edit(
         [&](TCustomHeaderSectionsPropEditDialog& d)

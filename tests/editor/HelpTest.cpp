@@ -55,19 +55,6 @@ QTextBrowser* ShownHelpWindow()
     return nullptr;
 }
 
-// The first line of text at the top of the help window's view.
-std::string TopLine(QTextBrowser* browser)
-{
-    for (QTextBlock block = browser->cursorForPosition(QPoint(2, 2)).block(); block.isValid();
-         block = block.next())
-    {
-        const QString text = block.text().remove(QChar(0x200B)).trimmed();
-        if (!text.isEmpty())
-            return text.toStdString();
-    }
-    return std::string();
-}
-
 std::string ShownHelpTop()
 {
     ProcessPendingEvents();
@@ -75,7 +62,7 @@ std::string ShownHelpTop()
     if (!browser)
         return "(no help window)";
     QTest::qWaitForWindowExposed(browser);
-    return TopLine(browser);
+    return TopTextLine(browser);
 }
 
 class Help : public MainFormFixture

@@ -33,19 +33,6 @@ std::string HelpText()
            "<a name=\"6\"></a><h2>Keys panel</h2>\n" + filler + "</body></html>\n";
 }
 
-// The first text that shows at the top of the browser's view.
-std::string TopBlockText(QTextBrowser* browser)
-{
-    for (QTextBlock block = browser->cursorForPosition(QPoint(2, 2)).block(); block.isValid();
-         block = block.next())
-    {
-        const QString text = block.text().remove(QChar(0x200B)).trimmed();
-        if (!text.isEmpty())
-            return text.toStdString();
-    }
-    return std::string();
-}
-
 struct TFixture
 {
     TTemporaryDirectory Directory;
@@ -73,7 +60,7 @@ TEST(THelpWindow, ShowsThePanelOfAContextAtTheTop)
         EXPECT_TRUE(browser->isVisible());
         EXPECT_EQ(browser->windowTitle().toStdString(), "Text Editor Help");
         EXPECT_GT(browser->verticalScrollBar()->value(), 0);
-        EXPECT_EQ(TopBlockText(browser), heading) << "context " << context;
+        EXPECT_EQ(TopTextLine(browser), heading) << "context " << context;
     }
 }
 
@@ -85,12 +72,12 @@ TEST(THelpWindow, ContentsShowsTheStartAndAnUnknownContextToo)
     f.Help->ShowContext(6);
     f.Help->Contents();
     EXPECT_EQ(browser->verticalScrollBar()->value(), 0);
-    EXPECT_EQ(TopBlockText(browser), "Text Editor");
+    EXPECT_EQ(TopTextLine(browser), "Text Editor");
 
     f.Help->ShowContext(6);
     EXPECT_FALSE(f.Help->HasContext(99));
     f.Help->ShowContext(99);
-    EXPECT_EQ(TopBlockText(browser), "Text Editor");
+    EXPECT_EQ(TopTextLine(browser), "Text Editor");
 }
 
 TEST(THelpWindow, AnUnreadableFileGivesNoHelpWindow)

@@ -130,10 +130,7 @@ TEST(TButton, EnterPressesTheDefaultButtonAndEscTheCancelButtonInAModalForm)
 
 TEST(TButton, TheHelpCommandLeavesTheModalFormOpen)
 {
-    TTemporaryDirectory directory;
-    WriteFileBytes(directory.File("qe.hlp"), "<html><body><a name=\"4\">Panel</a></body></html>");
-    Application->SetHelpFile(directory.File("qe.hlp"));
-    Application->ConnectHelp();
+    TTestHelp help;
     TDialogWithButtons dialog;
     dialog.form.SetHelpContext(4);
     Soon(
@@ -144,9 +141,6 @@ TEST(TButton, TheHelpCommandLeavesTheModalFormOpen)
         });
     EXPECT_EQ(dialog.form.ShowModal(), mrCancel);
     EXPECT_EQ(dialog.clicks, (std::vector<std::string>{"Help", "Cancel"}));
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->objectName() == QStringLiteral("qeHelpWindow"))
-            window->hide();
 }
 
 TEST(TButton, AModalResultDoesNotCloseAFormShownWithoutALoop)
