@@ -3,12 +3,12 @@
 # is missing. It gives a fresh home and settings, ends what the script started (by process
 # id, newest first) and removes its files at exit.
 #   start_display      a private X server (DISPLAY set)
-#   start_window_manager
+#   start_window_manager [ARGS...]   openbox, with ARGS
 #   start_qe ARGS...   the editor; sets qe_pid and window (its main window's id)
 #   wait_for CMD...    up to about ten seconds for CMD to succeed
 #   fail TEXT          reports, shows the logs, exits 1
 
-for tool in "${needed[@]}"; do
+for tool in "${needed[@]}" xprop; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "SKIP: $tool is not installed"
         exit 77
@@ -65,14 +65,27 @@ start_display() {
     display_known() { [ -s "$work/display" ]; }
     wait_for display_known || fail "Xvfb did not start"
     export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+    # Ready once a client can talk to it.
+    display_answers() { xprop -root _NET_SUPPORTED >/dev/null 2>&1 || xprop -root >/dev/null 2>&1; }
+    wait_for display_answers || fail "Xvfb on $DISPLAY does not answer"
 }
 
 start_window_manager() {
-    openbox --sm-disable >"$work/openbox.log" 2>&1 &
-    pids+=($!)
-    # The manager has taken the screen once it owns the window-manager selection.
+    # The manager has taken the screen once it owns the window-manager selection. On a busy
+    # machine it may give up at its start: it is started again, up to three times.
     managed() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-    wait_for managed || fail "openbox did not start"
+    local attempt wm
+    for attempt in 1 2 3; do
+        openbox --sm-disable "$@" >>"$work/openbox.log" 2>&1 &
+        wm=$!
+        pids+=("$wm")
+        running_or_managed() { managed || ! kill -0 "$wm" 2>/dev/null; }
+        wait_for running_or_managed
+        managed && return 0
+        kill "$wm" 2>/dev/null
+        wait "$wm" 2>/dev/null
+    done
+    fail "openbox did not start"
 }
 
 start_qe() {
