@@ -60,15 +60,20 @@ def extents(node, kind):
     return node.get_extents(kind)
 
 
+# A top-level window of that role and name whose own window position is 0,0.
+def check_window(role, name):
+    window = find(role, name)
+    if window is None:
+        failures.append(f"no {role} named {name!r}")
+        return
+    e = extents(window, Atspi.CoordType.WINDOW)
+    if (e.x, e.y) != (0, 0):
+        failures.append(f"{role} at window position {e.x},{e.y}, not 0,0")
+
+
 def check(kind, value):
     if kind == "window":
-        frame = find("frame", value)
-        if frame is None:
-            failures.append(f"no frame named {value!r}")
-            return
-        e = extents(frame, Atspi.CoordType.WINDOW)
-        if (e.x, e.y) != (0, 0):
-            failures.append(f"frame at window position {e.x},{e.y}, not 0,0")
+        check_window("frame", value)
     elif kind == "text":
         text = find("text", value)
         if text is None:
@@ -94,13 +99,7 @@ def check(kind, value):
         elif labels[0].get_name() != value:
             failures.append(f"message panel reads {labels[0].get_name()!r}, not {value!r}")
     elif kind == "dialog":
-        dialog = find("dialog", value)
-        if dialog is None:
-            failures.append(f"no dialog named {value!r}")
-            return
-        e = extents(dialog, Atspi.CoordType.WINDOW)
-        if (e.x, e.y) != (0, 0):
-            failures.append(f"dialog at window position {e.x},{e.y}, not 0,0")
+        check_window("dialog", value)
     elif kind == "caret":
         text = find("text")
         offset = text.get_caret_offset() if text is not None else None
