@@ -1,6 +1,6 @@
 #include "MemoLayout.h"
 
-#include "TextStore.h"
+#include "memo/TextStore.h"
 
 #include <QFontMetricsF>
 #include <QTextOption>

@@ -1,6 +1,6 @@
 #include "MemoDocument.h"
 
-#include "TextStore.h"
+#include "memo/TextStore.h"
 
 #include <algorithm>
 
