@@ -1,7 +1,6 @@
 #include "ClassRegistry.h"
 
-#include "TScreen.h"
-
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <map>
@@ -21,6 +20,8 @@ std::map<std::type_index, const TClassInfo*>& ClassesByType()
     static std::map<std::type_index, const TClassInfo*> classes;
     return classes;
 }
+
+std::atomic<TResourceFontLookup> ResourceFontLookup = nullptr;
 
 void ExpectKind(const TResourceValue& value, TResourceValue::TKind kind, const char* what)
 {
@@ -152,11 +153,15 @@ PFont FontFromResourceText(const std::string& text)
         points = points * 10 + (text[i] - '0');
     }
     const std::string face = text.substr(dot + 1);
-    // The screen's own font of that face (or its stand-in), when there is one.
-    if (Screen)
-        if (PFont font = Screen->GetFontFromPointSize(face, points))
+    if (const TResourceFontLookup lookup = ResourceFontLookup.load())
+        if (PFont font = lookup(face, points))
             return font;
     return std::make_shared<TFont>(face, face, points, true);
+}
+
+void SetResourceFontLookup(TResourceFontLookup lookup)
+{
+    ResourceFontLookup.store(lookup);
 }
 
 TClassInfo::TClassInfo(std::string name, const TClassInfo* parent, std::type_index type)

@@ -103,6 +103,11 @@ TResourceValue ToResource(const PFont& value);
 // A font in a resource: "<points>.<face>", as in '8.Helv'.
 std::string FontToResourceText(const TFont& font);
 PFont FontFromResourceText(const std::string& text);
+// The screen's own font of a face at a size (or its stand-in), nullptr when there is none:
+// asked first by FontFromResourceText. The widget part fills it in while the screen exists;
+// without it a resource's font is made of its name alone.
+using TResourceFontLookup = PFont (*)(const std::string& face, int points);
+void SetResourceFontLookup(TResourceFontLookup lookup);
 
 // A class's picture in a form designer's component palette: 24 x 24 pixels in 16 colours,
 // rows from the top, each pixel a hexadecimal digit indexing the standard colours (0 black,

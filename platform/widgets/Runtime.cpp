@@ -1,5 +1,6 @@
 #include "Runtime.h"
 
+#include "ClassRegistry.h"
 #include "TScreen.h"
 
 #include <QApplication>
@@ -26,6 +27,9 @@ void RuntimeStartup(int& argc, char** argv)
     }
     if (!Screen)
         Screen = new TScreen();
+    SetResourceFontLookup([](const std::string& face, int points) -> PFont {
+        return Screen ? Screen->GetFontFromPointSize(face, points) : nullptr;
+    });
     Parameters.clear();
     for (int i = 0; i < argc; ++i)
         Parameters.emplace_back(argv[i]);
@@ -33,6 +37,7 @@ void RuntimeStartup(int& argc, char** argv)
 
 void RuntimeShutdown()
 {
+    SetResourceFontLookup(nullptr);
     delete Screen;
     Screen = nullptr;
     TheQtApplication.reset();
