@@ -44,6 +44,24 @@ private:
     std::string FPath;
 };
 
+// For the test mains: HOME, XDG_CONFIG_HOME, XDG_RUNTIME_DIR and the current directory point
+// at a fresh temporary directory and the variables the program reads are unset, so that no
+// test sees the real user's files; the directory goes with the object.
+class TTestHome
+{
+public:
+    TTestHome();
+    ~TTestHome();
+    TTestHome(const TTestHome&) = delete;
+    TTestHome& operator=(const TTestHome&) = delete;
+    // False when the directory could not be made the current one.
+    bool Entered() const { return FEntered; }
+
+private:
+    std::string FPath;
+    bool FEntered = false;
+};
+
 #include "Types.h"
 
 // Makes a directory the current one while the object lives, then returns to the one before.
