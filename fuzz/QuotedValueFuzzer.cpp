@@ -3,6 +3,7 @@
 
 #include "KIPStringUtility.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -46,8 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
         Check(position <= length + 1, "the position stays within the line");
 
         // A blank as quote character is skipped as a separator before it can open a token.
+        // Only a doubling that was not cut to a short string (at 255 bytes, or a few bytes
+        // earlier so that no UTF-8 character is split) can give the whole value back.
         const std::string doubled = DoubleCharOccurrences(value, quote);
-        if (quote != ' ' && doubled.size() <= 253)
+        const size_t quotes = static_cast<size_t>(std::count(value.begin(), value.end(), quote));
+        if (quote != ' ' && value.size() + quotes <= 253)
         {
             const std::string quoted = std::string(1, quote) + doubled + std::string(1, quote);
             int again = 1;
