@@ -30,10 +30,10 @@ public:
     virtual void Redraw(const TRect& rect);
 
     // The whole control, or an area of it, is repainted after the current event.
-    void Invalidate();
+    void Invalidate() override;
     void InvalidateRect(const TRect& rect);
     // Paints every pending area before returning.
-    void Update();
+    void Update() override;
 
     // Color, or the parent's background with ParentColor set.
     TColor BackgroundColor() const;
