@@ -8,9 +8,14 @@
 #include "KIPStringUtility.h"
 #include "SafeFileWrite.h"
 #include "ScopeExit.h"
+#include "TStringList.h"
 #include "TextLineReader.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <string_view>
+#include <vector>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -124,23 +129,76 @@ void TLanguageFile::ReadFile()
         throw EInOutError::FromErrno("Cannot open file", FileName, error);
     }
 
-    TTextLineReader reader(fd, FileName);
-    std::string line;
-    // A few bytes beyond the limit show whether the cut falls inside a character.
-    while (reader.ReadLine(line, MaxLineLength + 3))
+    AddItems(ReadWholeFile(fd, FileName));
+}
+
+void TLanguageFile::AddItems(const std::string& bytes)
+{
+    // The names and texts first go one after the other into two blocks and are sorted
+    // there by a short key of their first bytes; only then does each become an item, in
+    // its final place, so that a long file costs a scan, a sort of small records and one
+    // item per line.
+    struct TRecord
     {
-        CutToShortString(line);
+        std::uint64_t Key;
+        std::uint32_t NameAt;
+        std::uint32_t TextAt;
+        std::uint16_t NameLength;
+        std::uint16_t TextLength;
+    };
+    std::string names;
+    std::string texts;
+    std::vector<TRecord> records;
+    if (bytes.size() > UINT32_MAX)
+        throw EInOutError("Error reading file " + FileName + ": file too large", EFBIG);
+
+    TTextLines lines(bytes);
+    std::string_view line;
+    std::string name;
+    std::string text;
+    while (lines.Next(line))
+    {
+        line = line.substr(0, ShortStringLength(line.substr(0, MaxLineLength + 3)));
         int position = 1;
-        std::string name;
         GetNextQuotedValue(line, position, name, '"');
         if (name.empty() || name[0] == '#')
             continue;
-        std::string text;
         GetNextQuotedValue(line, position, text, '"');
-        auto* item = new TLanguageItem(text);
+        TRecord record{0, static_cast<std::uint32_t>(names.size()),
+                       static_cast<std::uint32_t>(texts.size()),
+                       static_cast<std::uint16_t>(name.size()),
+                       static_cast<std::uint16_t>(text.size())};
+        for (char& c : name)
+            if (c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 'a' + 'A');
+        // The first eight bytes, the first one highest: comparing keys compares them as
+        // the list's order does, unsigned.
+        for (size_t i = 0; i < 8; ++i)
+            record.Key = (record.Key << 8) |
+                         (i < name.size() ? static_cast<unsigned char>(name[i]) : 0u);
+        names += name;
+        texts += text;
+        records.push_back(record);
+    }
+
+    const auto nameOf = [&names](const TRecord& record)
+    { return std::string_view(names).substr(record.NameAt, record.NameLength); };
+    // Stable: repeated names keep the file's order.
+    std::stable_sort(records.begin(), records.end(),
+                     [&nameOf](const TRecord& a, const TRecord& b)
+                     {
+                         if (a.Key != b.Key)
+                             return a.Key < b.Key;
+                         // Unsigned bytes, a shorter name before a longer one that
+                         // begins with it: the list's order.
+                         return nameOf(a) < nameOf(b);
+                     });
+    for (const TRecord& record : records)
+    {
+        auto* item = new TLanguageItem(texts.substr(record.TextAt, record.TextLength));
         try
         {
-            Items.AddObject(AsciiUpperCase(name), item);
+            Items.AddObject(std::string(nameOf(record)), item);
         }
         catch (...)
         {

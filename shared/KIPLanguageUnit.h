@@ -87,6 +87,8 @@ public:
 
 private:
     void ReadFile();
+    // The items of the file's bytes.
+    void AddItems(const std::string& bytes);
 
     // The lines of the file being written, each ending with CR LF.
     std::string OutputFile;

@@ -2,6 +2,7 @@
 
 #include "PChar.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -51,50 +52,55 @@ void SkipChar(const std::string& text, int& position, char c)
         ++position;
 }
 
-void GetNextQuotedValue(const std::string& text, int& position, std::string& value,
+void GetNextQuotedValue(std::string_view text, int& position, std::string& value,
                         char quoteChar)
 {
     value.clear();
-    if (position < 1)
-        position = 1;
-    SkipChar(text, position, ' ');
-    const int length = Length(text);
-    if (position > length)
-        return;
-
-    if (At(text, position) == quoteChar)
+    size_t at = position < 1 ? 0 : static_cast<size_t>(position - 1);
+    const auto skipBlanks = [&] {
+        while (at < text.size() && text[at] == ' ')
+            ++at;
+    };
+    skipBlanks();
+    if (at >= text.size())
     {
-        ++position;
-        while (position <= length)
+        position = static_cast<int>(at) + 1;
+        return;
+    }
+
+    if (text[at] == quoteChar)
+    {
+        ++at;
+        // Runs between quotes go in whole; a doubled quote stands for one.
+        for (;;)
         {
-            const char c = At(text, position);
-            if (c != quoteChar)
+            const size_t quote = text.find(quoteChar, at);
+            if (quote == std::string_view::npos)
             {
-                value += c;
-                ++position;
-            }
-            else if (position < length && At(text, position + 1) == quoteChar)
-            {
-                value += quoteChar;
-                position += 2;
-            }
-            else
-            {
-                ++position;
+                value.append(text.substr(at));
+                at = text.size();
                 break;
             }
+            value.append(text.substr(at, quote - at));
+            if (quote + 1 < text.size() && text[quote + 1] == quoteChar)
+            {
+                value += quoteChar;
+                at = quote + 2;
+                continue;
+            }
+            at = quote + 1;
+            break;
         }
     }
     else
     {
-        while (position <= length && At(text, position) != ' ')
-        {
-            value += At(text, position);
-            ++position;
-        }
+        const size_t blank = std::min(text.find(' ', at), text.size());
+        value.append(text.substr(at, blank - at));
+        at = blank;
     }
-    value = Short(std::move(value));
-    SkipChar(text, position, ' ');
+    value.resize(ShortStringLength(value));
+    skipBlanks();
+    position = static_cast<int>(at) + 1;
 }
 
 std::string DoubleCharOccurrences(const std::string& text, char c)
@@ -124,10 +130,10 @@ std::string ReplaceAllChars(const std::string& text, char oldChar, char newChar)
     return result;
 }
 
-void CutToShortString(std::string& text)
+size_t ShortStringLength(std::string_view text)
 {
     if (text.size() <= MaxShortString)
-        return;
+        return text.size();
     size_t start = MaxShortString;
     while (start > 0 && MaxShortString - start < 3 &&
            (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
@@ -135,7 +141,12 @@ void CutToShortString(std::string& text)
     const auto lead = static_cast<unsigned char>(text[start]);
     const bool straddles =
         start < MaxShortString && lead >= 0xC0 && start + SequenceLength(lead) > MaxShortString;
-    text.resize(straddles ? start : MaxShortString);
+    return straddles ? start : MaxShortString;
+}
+
+void CutToShortString(std::string& text)
+{
+    text.resize(ShortStringLength(text));
 }
 
 std::string ShortString(const std::string& text)

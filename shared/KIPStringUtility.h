@@ -13,7 +13,7 @@ void SkipChar(const std::string& text, int& position, char c);
 // Tokens are separated by blanks (0x20 only). A token that begins with quoteChar runs to the
 // next single quoteChar (two in a row stand for one) or to the end of the text; any other
 // token runs to the next blank. A position before the start counts as the start.
-void GetNextQuotedValue(const std::string& text, int& position, std::string& value,
+void GetNextQuotedValue(std::string_view text, int& position, std::string& value,
                         char quoteChar);
 
 // Every occurrence of c stands twice.
@@ -29,6 +29,8 @@ std::string StrLeft(const std::string& text, int count);
 // Cuts a text to a short string of 255 bytes, never inside a UTF-8 character: a sequence the
 // cut would split goes whole. Bytes that are not valid UTF-8 are cut where they fall.
 void CutToShortString(std::string& text);
+// The length CutToShortString leaves of the text.
+size_t ShortStringLength(std::string_view text);
 std::string ShortString(const std::string& text);
 // From position to the end; empty beyond the end; a position before the start counts as 1.
 std::string StrFromPosition(const std::string& text, int position);

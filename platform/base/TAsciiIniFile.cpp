@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,38 +19,104 @@ namespace
 // Names, keys and values are short strings.
 constexpr size_t MaxTextLength = TAsciiIniFile::ShortLineLength;
 constexpr char CtrlZ = '\x1A';
+// A section of at most this many entries is searched in order; a larger one gets a table of
+// its keys at its first search.
+constexpr std::uint32_t UnindexedEntries = 16;
 
 std::string Short(const std::string& text)
 {
     return text.size() > MaxTextLength ? text.substr(0, MaxTextLength) : text;
 }
 
-// Names as the comparison of names sees them: ASCII letters in lower case.
-std::string Folded(std::string name)
+std::uint64_t LoadWord(const char* bytes, size_t length)
 {
-    for (char& c : name)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return name;
+    std::uint64_t word = 0;
+    if (length >= 8)
+        std::memcpy(&word, bytes, 8);
+    else
+        for (size_t i = 0; i < length; ++i)
+            word |= std::uint64_t(static_cast<unsigned char>(bytes[i])) << (8 * i);
+    return word;
 }
 
-std::string TrimBlanks(std::string_view text)
+// Eight bytes at once with their ASCII capitals made small; every other byte stays.
+std::uint64_t FoldedWord(std::uint64_t word)
+{
+    constexpr std::uint64_t Ones = 0x0101010101010101u;
+    constexpr std::uint64_t High = 0x8080808080808080u;
+    const std::uint64_t low = word & ~High;
+    const std::uint64_t atLeastA = low + Ones * (0x80 - 'A');
+    const std::uint64_t pastZ = low + Ones * (0x80 - 'Z' - 1);
+    const std::uint64_t capitals = atLeastA & ~pastZ & ~word & High;
+    return word | (capitals >> 2);
+}
+
+// The hash of a name as the comparison of names sees it.
+std::uint32_t FoldedHash(std::string_view name)
+{
+    constexpr std::uint64_t Multiplier = 0x9E3779B97F4A7C15u;
+    std::uint64_t hash = name.size() * Multiplier;
+    for (size_t i = 0; i < name.size(); i += 8)
+    {
+        hash = (hash ^ FoldedWord(LoadWord(name.data() + i, name.size() - i))) * Multiplier;
+        hash ^= hash >> 29;
+    }
+    // Names that differ in one digit must land far apart: the table probes its neighbours.
+    hash ^= hash >> 33;
+    hash *= 0xFF51AFD7ED558CCDu;
+    hash ^= hash >> 33;
+    return static_cast<std::uint32_t>(hash);
+}
+
+bool SameFoldedName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    if (std::memcmp(a.data(), b.data(), a.size()) == 0)
+        return true;
+    for (size_t i = 0; i < a.size(); i += 8)
+        if (FoldedWord(LoadWord(a.data() + i, a.size() - i)) !=
+            FoldedWord(LoadWord(b.data() + i, b.size() - i)))
+            return false;
+    return true;
+}
+
+// Sorts hash << 32 | index values by their hash, keeping the order of equal hashes: four
+// passes of one byte each, in order through memory.
+void SortByHash(std::vector<std::uint64_t>& values)
+{
+    std::vector<std::uint64_t> other(values.size());
+    for (int shift = 32; shift < 64; shift += 8)
+    {
+        size_t starts[256] = {};
+        for (const std::uint64_t value : values)
+            ++starts[(value >> shift) & 0xFF];
+        size_t sum = 0;
+        for (size_t& start : starts)
+            sum += std::exchange(start, sum);
+        for (const std::uint64_t value : values)
+            other[starts[(value >> shift) & 0xFF]++] = value;
+        values.swap(other);
+    }
+}
+
+std::string_view TrimBlanks(std::string_view text)
 {
     const size_t first = text.find_first_not_of(' ');
     if (first == std::string_view::npos)
-        return std::string();
-    return std::string(text.substr(first, text.find_last_not_of(' ') + 1 - first));
+        return std::string_view();
+    return text.substr(first, text.find_last_not_of(' ') + 1 - first);
 }
 
 // A line end or Ctrl-Z inside a name or value would change the file's structure when it is
-// read again, so they go out as blanks.
-std::string ForOneLine(const std::string& text)
+// read again, so they go out as blanks. Text read from the file holds none.
+void AppendForOneLine(std::string& out, std::string_view text)
 {
-    std::string result = text;
-    std::replace_if(
-        result.begin(), result.end(),
-        [](char c) { return c == '\r' || c == '\n' || c == CtrlZ; }, ' ');
-    return result;
+    const size_t start = out.size();
+    out.append(text);
+    for (size_t i = start; i < out.size(); ++i)
+        if (out[i] == '\r' || out[i] == '\n' || out[i] == CtrlZ)
+            out[i] = ' ';
 }
 } // namespace
 
@@ -92,84 +160,295 @@ void TAsciiIniFile::Load(size_t lineLimit)
         return;
     }
 
-    const TScopeExit closer([fd] { close(fd); });
-    TTextLineReader reader(fd, FileName());
-    int section = -1;
-    std::string line;
-    while (reader.ReadLine(line, lineLimit))
-        AddLine(line, section);
-}
-
-void TAsciiIniFile::AddLine(std::string_view line, int& section)
-{
-    if (line.empty())
-        return;
-    switch (line[0])
     {
-    case '[':
-        section = FindOrAddSection(std::string(line.substr(1, line.find(']', 1) - 1)));
-        return;
-    case '#':
-    case '%':
-    case ';':
-        return;
-    default:
-        break;
+        const TScopeExit closer([fd] { close(fd); });
+        FText = ReadWholeFile(fd, FileName());
     }
-    const size_t equals = line.find('=');
-    TEntry entry;
-    entry.Key = TrimBlanks(line.substr(0, equals));
-    if (equals != std::string_view::npos)
-        entry.Value = TrimBlanks(line.substr(equals + 1));
-    if (section < 0)
-        section = FindOrAddSection(std::string());
-    AddEntry(FSections[static_cast<size_t>(section)], std::move(entry));
+    Parse(lineLimit);
 }
 
-int TAsciiIniFile::FindSection(const std::string& name) const
+void TAsciiIniFile::Parse(size_t lineLimit)
+{
+    TTextLines lines(FText);
+    // Every line is at most one section or one entry: room for that many costs address
+    // space only, and spares the copies of growing.
+    const size_t lineCount = static_cast<size_t>(std::count(FText.begin(), FText.end(), '\n'));
+    FEntries.reserve(lineCount + 1);
+    FSections.reserve(lineCount + 1);
+
+    const char* base = FText.data();
+    const auto spanOf = [base](std::string_view text)
+    { return TSpan{static_cast<std::uint64_t>(text.data() - base), text.size()}; };
+    int section = -1;
+    std::string_view line;
+    while (lines.Next(line))
+    {
+        if (line.empty())
+            continue;
+        line = line.substr(0, std::min(lineLimit, MaxSpanLength));
+        switch (line[0])
+        {
+        case '[':
+        {
+            // Each header starts a section here; those of one name are joined at the end.
+            const std::string_view name = line.substr(1, line.find(']', 1) - 1);
+            FSections.push_back(TSection{spanOf(name)});
+            section = static_cast<int>(FSections.size() - 1);
+            continue;
+        }
+        case '#':
+        case '%':
+        case ';':
+            continue;
+        default:
+            break;
+        }
+        const size_t equals = line.find('=');
+        const std::string_view key = TrimBlanks(line.substr(0, equals));
+        const std::string_view value =
+            equals == std::string_view::npos ? std::string_view() : TrimBlanks(line.substr(equals + 1));
+        if (section < 0)
+        {
+            FSections.push_back(TSection{});
+            section = 0;
+        }
+        // An empty key or value may lie anywhere: only its length counts.
+        AddEntry(section, key.empty() ? TSpan{} : spanOf(key),
+                 value.empty() ? TSpan{} : spanOf(value));
+    }
+    JoinAndIndexSections();
+}
+
+void TAsciiIniFile::JoinAndIndexSections()
+{
+    const size_t count = FSections.size();
+    std::vector<std::uint64_t>& index = FSectionIndex;
+    index.resize(count);
+    for (size_t i = 0; i < count; ++i)
+        index[i] = std::uint64_t(FoldedHash(Text(FSections[i].Name))) << 32 | i;
+    SortByHash(index);
+
+    // Within a run of one hash the sections stand in file order: each joins the first
+    // earlier one of its name, so the entries stay in file order too.
+    std::vector<char> joined;
+    std::vector<std::uint32_t> kept;
+    for (size_t run = 0; run < count;)
+    {
+        size_t end = run + 1;
+        while (end < count && index[end] >> 32 == index[run] >> 32)
+            ++end;
+        kept.assign(1, static_cast<std::uint32_t>(index[run]));
+        for (size_t j = run + 1; j < end; ++j)
+        {
+            const auto later = static_cast<std::uint32_t>(index[j]);
+            const std::string_view name = Text(FSections[later].Name);
+            const auto first = std::find_if(kept.begin(), kept.end(), [&](std::uint32_t k)
+                                            { return SameFoldedName(Text(FSections[k].Name), name); });
+            if (first == kept.end())
+            {
+                kept.push_back(later);
+                continue;
+            }
+            if (joined.empty())
+                joined.resize(count, 0);
+            joined[later] = 1;
+            TSection& target = FSections[*first];
+            const TSection& source = FSections[later];
+            if (source.First < 0)
+                continue;
+            if (target.Last >= 0)
+                FEntries[static_cast<size_t>(target.Last)].Next = source.First;
+            else
+                target.First = source.First;
+            FEntries[static_cast<size_t>(source.First)].Previous = target.Last;
+            target.Last = source.Last;
+            target.Count += source.Count;
+        }
+        run = end;
+    }
+    FCurrentSection = -1;
+    if (joined.empty())
+        return;
+
+    // The joined sections go; the others move up, keeping their order.
+    std::vector<std::uint32_t> moved(count);
+    size_t keptCount = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        moved[i] = static_cast<std::uint32_t>(keptCount);
+        if (!joined[i])
+            FSections[keptCount++] = FSections[i];
+    }
+    FSections.resize(keptCount);
+    size_t out = 0;
+    for (const std::uint64_t item : index)
+    {
+        const auto i = static_cast<std::uint32_t>(item);
+        if (!joined[i])
+            index[out++] = (item >> 32) << 32 | moved[i];
+    }
+    index.resize(out);
+}
+
+std::string_view TAsciiIniFile::Text(TSpan span) const
+{
+    const std::uint64_t at = span.At;
+    if (at & WrittenBit)
+        return std::string_view(FWritten.data() + (at & ~WrittenBit), span.Length);
+    return std::string_view(FText.data() + at, span.Length);
+}
+
+TAsciiIniFile::TSpan TAsciiIniFile::Keep(const std::string& text)
+{
+    const TSpan span{FWritten.size() | WrittenBit, text.size()};
+    FWritten += text;
+    return span;
+}
+
+int TAsciiIniFile::FindSlot(const TNameTable& table, std::string_view name, std::uint32_t hash,
+                            bool sectionNames) const
+{
+    const std::vector<TSlot>& slots = table.Slots;
+    if (slots.empty())
+        return -1;
+    const size_t mask = slots.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask)
+    {
+        const TSlot& slot = slots[i];
+        if (slot.Index < 0)
+            return -1;
+        if (slot.Hash != hash)
+            continue;
+        const TSpan candidate = sectionNames
+                                    ? FSections[static_cast<size_t>(slot.Index)].Name
+                                    : FEntries[static_cast<size_t>(slot.Index)].Key;
+        if (SameFoldedName(Text(candidate), name))
+            return slot.Index;
+    }
+}
+
+void TAsciiIniFile::Insert(TNameTable& table, std::uint32_t hash, std::int32_t index)
+{
+    std::vector<TSlot>& slots = table.Slots;
+    // Kept at most half full, so that a search ends soon at an empty slot.
+    if ((table.Used + 1) * 2 > slots.size())
+    {
+        std::vector<TSlot> grown(slots.empty() ? 16 : slots.size() * 2);
+        const size_t mask = grown.size() - 1;
+        for (const TSlot& slot : slots)
+        {
+            if (slot.Index < 0)
+                continue;
+            size_t i = slot.Hash & mask;
+            while (grown[i].Index >= 0)
+                i = (i + 1) & mask;
+            grown[i] = slot;
+        }
+        slots.swap(grown);
+    }
+    const size_t mask = slots.size() - 1;
+    size_t i = hash & mask;
+    while (slots[i].Index >= 0)
+        i = (i + 1) & mask;
+    slots[i] = TSlot{hash, index};
+    ++table.Used;
+}
+
+int TAsciiIniFile::FindLoadedSection(std::string_view name, std::uint32_t hash) const
+{
+    const std::uint64_t first = std::uint64_t(hash) << 32;
+    for (auto i = std::lower_bound(FSectionIndex.begin(), FSectionIndex.end(), first);
+         i != FSectionIndex.end() && *i >> 32 == hash; ++i)
+    {
+        const auto section = static_cast<std::uint32_t>(*i);
+        if (SameFoldedName(Text(FSections[section].Name), name))
+            return static_cast<int>(section);
+    }
+    return -1;
+}
+
+int TAsciiIniFile::FindSection(std::string_view name) const
 {
     if (FCurrentSection >= 0 &&
-        SameName(FSections[static_cast<size_t>(FCurrentSection)].Name, name))
+        SameFoldedName(Text(FSections[static_cast<size_t>(FCurrentSection)].Name), name))
         return FCurrentSection;
-    const auto found = FSectionIndex.find(Folded(name));
-    if (found == FSectionIndex.end())
-        return -1;
-    FCurrentSection = found->second;
-    return FCurrentSection;
+    const std::uint32_t hash = FoldedHash(name);
+    int found = FindLoadedSection(name, hash);
+    if (found < 0)
+        found = FindSlot(FAddedSections, name, hash, true);
+    if (found >= 0)
+        FCurrentSection = found;
+    return found;
+}
+
+int TAsciiIniFile::AddSection(TSpan name)
+{
+    const auto index = static_cast<std::int32_t>(FSections.size());
+    FSections.push_back(TSection{name});
+    Insert(FAddedSections, FoldedHash(Text(name)), index);
+    FCurrentSection = index;
+    return index;
 }
 
 int TAsciiIniFile::FindOrAddSection(const std::string& name)
 {
-    if (FCurrentSection >= 0 &&
-        SameName(FSections[static_cast<size_t>(FCurrentSection)].Name, name))
-        return FCurrentSection;
-    const auto [found, added] =
-        FSectionIndex.try_emplace(Folded(name), static_cast<int>(FSections.size()));
-    if (added)
-        FSections.push_back(TSection{name, {}, {}, false});
-    FCurrentSection = found->second;
-    return FCurrentSection;
+    const int found = FindSection(name);
+    return found >= 0 ? found : AddSection(Keep(name));
 }
 
-int TAsciiIniFile::FindEntry(const TSection& section, const std::string& key)
+void TAsciiIniFile::IndexKeys(int section) const
 {
-    if (!section.Indexed)
+    TNameTable& keys = FKeyTables[section];
+    keys = TNameTable();
+    for (std::int32_t e = FSections[static_cast<size_t>(section)].First; e >= 0;
+         e = FEntries[static_cast<size_t>(e)].Next)
     {
-        section.Keys.clear();
-        // emplace keeps the first of several entries with one key: that is the one found.
-        for (size_t i = 0; i < section.Entries.size(); ++i)
-            section.Keys.emplace(Folded(section.Entries[i].Key), i);
-        section.Indexed = true;
+        // Only the first of several entries with one key is found.
+        const std::string_view key = Text(FEntries[static_cast<size_t>(e)].Key);
+        const std::uint32_t hash = FoldedHash(key);
+        if (FindSlot(keys, key, hash, false) < 0)
+            Insert(keys, hash, e);
     }
-    const auto found = section.Keys.find(Folded(key));
-    return found == section.Keys.end() ? -1 : static_cast<int>(found->second);
 }
 
-void TAsciiIniFile::AddEntry(TSection& section, TEntry entry)
+int TAsciiIniFile::FindEntry(int section, std::string_view key) const
 {
-    if (section.Indexed)
-        section.Keys.emplace(Folded(entry.Key), section.Entries.size());
-    section.Entries.push_back(std::move(entry));
+    const TSection& target = FSections[static_cast<size_t>(section)];
+    if (target.Count > UnindexedEntries)
+    {
+        auto keys = FKeyTables.find(section);
+        if (keys == FKeyTables.end())
+        {
+            IndexKeys(section);
+            keys = FKeyTables.find(section);
+        }
+        return FindSlot(keys->second, key, FoldedHash(key), false);
+    }
+    for (std::int32_t e = target.First; e >= 0; e = FEntries[static_cast<size_t>(e)].Next)
+        if (SameFoldedName(Text(FEntries[static_cast<size_t>(e)].Key), key))
+            return e;
+    return -1;
+}
+
+void TAsciiIniFile::AddEntry(int section, TSpan key, TSpan value)
+{
+    TSection& target = FSections[static_cast<size_t>(section)];
+    const auto index = static_cast<std::int32_t>(FEntries.size());
+    FEntries.push_back(TEntry{key, value, -1, target.Last});
+    if (target.Last >= 0)
+        FEntries[static_cast<size_t>(target.Last)].Next = index;
+    else
+        target.First = index;
+    target.Last = index;
+    ++target.Count;
+    const auto keys = FKeyTables.find(section);
+    if (keys != FKeyTables.end())
+    {
+        const std::string_view name = Text(key);
+        const std::uint32_t hash = FoldedHash(name);
+        if (FindSlot(keys->second, name, hash, false) < 0)
+            Insert(keys->second, hash, index);
+    }
 }
 
 std::string TAsciiIniFile::ReadString(const std::string& section, const std::string& key,
@@ -178,23 +457,25 @@ std::string TAsciiIniFile::ReadString(const std::string& section, const std::str
     const int s = FindSection(Short(section));
     if (s < 0)
         return Short(defaultValue);
-    const TSection& found = FSections[static_cast<size_t>(s)];
-    const int e = FindEntry(found, Short(key));
+    const int e = FindEntry(s, Short(key));
     if (e < 0)
         return Short(defaultValue);
-    return found.Entries[static_cast<size_t>(e)].Value;
+    return std::string(Text(FEntries[static_cast<size_t>(e)].Value));
 }
 
 void TAsciiIniFile::WriteString(const std::string& section, const std::string& key,
                                 const std::string& value)
 {
     FModified = true;
-    TSection& target = FSections[static_cast<size_t>(FindOrAddSection(Short(section)))];
-    const int e = FindEntry(target, Short(key));
+    const int s = FindOrAddSection(Short(section));
+    const int e = FindEntry(s, Short(key));
     if (e >= 0)
-        target.Entries[static_cast<size_t>(e)].Value = Short(value);
+        FEntries[static_cast<size_t>(e)].Value = Keep(Short(value));
     else
-        AddEntry(target, TEntry{Short(key), Short(value)});
+    {
+        const TSpan keySpan = Keep(Short(key));
+        AddEntry(s, keySpan, Keep(Short(value)));
+    }
 }
 
 void TAsciiIniFile::DeleteKey(const std::string& section, const std::string& key)
@@ -202,12 +483,22 @@ void TAsciiIniFile::DeleteKey(const std::string& section, const std::string& key
     const int s = FindSection(Short(section));
     if (s < 0)
         return;
-    TSection& target = FSections[static_cast<size_t>(s)];
-    const int e = FindEntry(target, Short(key));
+    const int e = FindEntry(s, Short(key));
     if (e < 0)
         return;
-    target.Entries.erase(target.Entries.begin() + e);
-    target.Indexed = false;
+    TSection& target = FSections[static_cast<size_t>(s)];
+    const TEntry& gone = FEntries[static_cast<size_t>(e)];
+    if (gone.Previous >= 0)
+        FEntries[static_cast<size_t>(gone.Previous)].Next = gone.Next;
+    else
+        target.First = gone.Next;
+    if (gone.Next >= 0)
+        FEntries[static_cast<size_t>(gone.Next)].Previous = gone.Previous;
+    else
+        target.Last = gone.Previous;
+    --target.Count;
+    // A later entry with the same key is now the first: the table is made again when needed.
+    FKeyTables.erase(s);
     FModified = true;
 }
 
@@ -216,7 +507,7 @@ void TAsciiIniFile::ReadSections(TStrings& names) const
     names.BeginUpdate();
     names.Clear();
     for (const TSection& section : FSections)
-        names.Add(section.Name);
+        names.Add(std::string(Text(section.Name)));
     names.EndUpdate();
 }
 
@@ -226,29 +517,47 @@ void TAsciiIniFile::ReadSection(const std::string& section, TStrings& keys) cons
     keys.Clear();
     const int s = FindSection(Short(section));
     if (s >= 0)
-        for (const TEntry& entry : FSections[static_cast<size_t>(s)].Entries)
-            keys.Add(entry.Key);
+        for (std::int32_t e = FSections[static_cast<size_t>(s)].First; e >= 0;
+             e = FEntries[static_cast<size_t>(e)].Next)
+            keys.Add(std::string(Text(FEntries[static_cast<size_t>(e)].Key)));
     keys.EndUpdate();
 }
 
 std::string TAsciiIniFile::FileText() const
 {
     std::string text;
+    text.reserve(FText.size() + FWritten.size() + FSections.size() * 8 + FEntries.size() * 3);
+    const auto append = [&](TSpan span)
+    {
+        if (span.At & WrittenBit)
+            AppendForOneLine(text, Text(span));
+        else
+            text.append(Text(span));
+    };
     for (size_t i = 0; i < FSections.size(); ++i)
     {
         const TSection& section = FSections[i];
         // The empty name goes without a header only in first place: anywhere else its
         // entries would join the section above when the file is read again.
-        if (!section.Name.empty() || i > 0)
-            text += "[" + ForOneLine(section.Name) + "]\r\n\r\n";
-        for (const TEntry& entry : section.Entries)
+        if (section.Name.Length > 0 || i > 0)
         {
+            text += '[';
+            append(section.Name);
+            text += "]\r\n\r\n";
+        }
+        for (std::int32_t e = section.First; e >= 0; e = FEntries[static_cast<size_t>(e)].Next)
+        {
+            const TEntry& entry = FEntries[static_cast<size_t>(e)];
             // A key that begins like a header or a comment (read from a line that began
             // with a blank) would turn its line into one; reading drops the blank again.
-            const char first = entry.Key.empty() ? '\0' : entry.Key[0];
-            const bool blank = first == '[' || first == '#' || first == '%' || first == ';';
-            text +=
-                (blank ? " " : "") + ForOneLine(entry.Key) + "=" + ForOneLine(entry.Value) + "\r\n";
+            const std::string_view key = Text(entry.Key);
+            const char first = key.empty() ? '\0' : key[0];
+            if (first == '[' || first == '#' || first == '%' || first == ';')
+                text += ' ';
+            append(entry.Key);
+            text += '=';
+            append(entry.Value);
+            text += "\r\n";
         }
         text += "\r\n";
     }

@@ -10,6 +10,7 @@
 
 #include "TIniFile.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -51,32 +52,78 @@ public:
     std::string FileText() const;
 
 private:
+    // A stretch of text: in the file's bytes, or (with WrittenBit set in At) in the bytes
+    // written since the load.
+    struct TSpan
+    {
+        std::uint64_t At : 44 = 0;
+        std::uint64_t Length : 20 = 0;
+    };
     struct TEntry
     {
-        std::string Key;
-        std::string Value;
+        TSpan Key;
+        TSpan Value;
+        // The section's entries in order, as indices into FEntries; -1 ends the chain.
+        std::int32_t Next = -1;
+        std::int32_t Previous = -1;
     };
     struct TSection
     {
-        std::string Name;
-        std::vector<TEntry> Entries;
-        // The first entry of each folded key, made when a key is first looked up and
-        // dropped when an entry goes.
-        mutable std::unordered_map<std::string, size_t> Keys;
-        mutable bool Indexed = false;
+        TSpan Name;
+        std::int32_t First = -1;
+        std::int32_t Last = -1;
+        std::uint32_t Count = 0;
+    };
+    // An open-addressing table of folded names: each slot holds a name's hash and the
+    // index of what it names, or -1 when empty.
+    struct TSlot
+    {
+        std::uint32_t Hash = 0;
+        std::int32_t Index = -1;
+    };
+    struct TNameTable
+    {
+        std::vector<TSlot> Slots;
+        size_t Used = 0;
     };
 
-    void Load(size_t lineLimit);
-    void AddLine(std::string_view line, int& section);
-    // The index of the section, or -1. Remembers it as the current section.
-    int FindSection(const std::string& name) const;
-    int FindOrAddSection(const std::string& name);
-    static int FindEntry(const TSection& section, const std::string& key);
-    static void AddEntry(TSection& section, TEntry entry);
+    static constexpr std::uint64_t WrittenBit = std::uint64_t(1) << 43;
+    // The longest line whose text a span can hold.
+    static constexpr size_t MaxSpanLength = (size_t(1) << 20) - 1;
 
+    void Load(size_t lineLimit);
+    void Parse(size_t lineLimit);
+    // Joins each section whose name an earlier one has to that one, and indexes the rest.
+    void JoinAndIndexSections();
+    std::string_view Text(TSpan span) const;
+    TSpan Keep(const std::string& text);
+    // The index of the section, or -1. Remembers it as the current section.
+    int FindSection(std::string_view name) const;
+    int FindLoadedSection(std::string_view name, std::uint32_t hash) const;
+    int AddSection(TSpan name);
+    int FindOrAddSection(const std::string& name);
+    int FindEntry(int section, std::string_view key) const;
+    void AddEntry(int section, TSpan key, TSpan value);
+    void IndexKeys(int section) const;
+    int FindSlot(const TNameTable& table, std::string_view name, std::uint32_t hash,
+                 bool sectionNames) const;
+    static void Insert(TNameTable& table, std::uint32_t hash, std::int32_t index);
+
+    // The file's bytes as loaded; names, keys and values read from it are spans of them.
+    std::string FText;
+    // Names, keys and values given since, one after the other.
+    std::string FWritten;
     std::vector<TSection> FSections;
-    // The section of each folded name.
-    std::unordered_map<std::string, int> FSectionIndex;
+    std::vector<TEntry> FEntries;
+    // The sections of the file by the hash of their folded names: hash << 32 | index,
+    // sorted. Sorting once after the load reaches memory in order, where a table filled
+    // line by line would wait for memory at every header of a large file.
+    std::vector<std::uint64_t> FSectionIndex;
+    // The sections made since the load.
+    TNameTable FAddedSections;
+    // The first entry of each folded key of a large section, made when the section is
+    // first searched and dropped when an entry of it goes.
+    mutable std::unordered_map<int, TNameTable> FKeyTables;
     mutable int FCurrentSection = -1;
     bool FModified = false;
     // Why an existing file could not be read (an errno value), or 0.

@@ -244,9 +244,13 @@ void TStringList::SetSorted(bool value)
 
 void TStringList::Sort()
 {
-    std::stable_sort(FItems.begin(), FItems.end(), [](const TItem& a, const TItem& b) {
+    const auto before = [](const TItem& a, const TItem& b) {
         return CompareStrings(a.Text, b.Text) < 0;
-    });
+    };
+    // A list filled in order (a loaded file) needs one pass, not a sort.
+    if (std::is_sorted(FItems.begin(), FItems.end(), before))
+        return;
+    std::stable_sort(FItems.begin(), FItems.end(), before);
 }
 
 std::string TStringList::Get(int index) const

@@ -3,76 +3,76 @@
 #include "Exception.h"
 
 #include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
 {
 constexpr char CtrlZ = '\x1A';
+constexpr size_t FirstChunk = 65536;
 } // namespace
 
-TTextLineReader::TTextLineReader(int fd, std::string fileName)
-    : FFd(fd), FFileName(std::move(fileName))
+std::string ReadWholeFile(int fd, const std::string& fileName)
 {
-}
-
-bool TTextLineReader::ReadLine(std::string& line, size_t keep)
-{
-    line.clear();
-    int c = Next();
-    if (c < 0)
-        return false;
-    while (c >= 0 && c != '\r' && c != '\n')
-    {
-        if (line.size() < keep)
-            line.push_back(static_cast<char>(c));
-        c = Next();
-    }
-    if (c == '\r')
-    {
-        const int following = Next();
-        if (following >= 0 && following != '\n')
-            --FPosition;
-    }
-    return true;
-}
-
-int TTextLineReader::Next()
-{
-    if (FPosition == FLength)
-    {
-        if (FEnded)
-            return -1;
-        Fill();
-        if (FEnded)
-            return -1;
-    }
-    const char c = FBuffer[FPosition++];
-    if (c == CtrlZ)
-    {
-        FEnded = true;
-        FPosition = FLength;
-        return -1;
-    }
-    return static_cast<unsigned char>(c);
-}
-
-void TTextLineReader::Fill()
-{
+    // The reported size is only a hint: files under /proc report 0, and a file may grow
+    // while it is read. One byte more than the size shows the end without a second pass.
+    struct stat info;
+    size_t capacity = FirstChunk;
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+        capacity = static_cast<size_t>(info.st_size) + 1;
+    std::string bytes;
+    bytes.resize(capacity);
+    size_t length = 0;
     for (;;)
     {
-        const ssize_t got = read(FFd, FBuffer, sizeof FBuffer);
+        if (length == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        const ssize_t got = read(fd, bytes.data() + length, bytes.size() - length);
         if (got > 0)
         {
-            FPosition = 0;
-            FLength = static_cast<size_t>(got);
-            return;
+            length += static_cast<size_t>(got);
+            continue;
         }
         if (got == 0)
-        {
-            FEnded = true;
-            return;
-        }
+            break;
         if (errno != EINTR)
-            throw EInOutError::FromErrno("Error reading file", FFileName, errno);
+            throw EInOutError::FromErrno("Error reading file", fileName, errno);
     }
+    bytes.resize(length);
+    return bytes;
+}
+
+TTextLines::TTextLines(std::string_view text) : FText(text)
+{
+    if (const void* end = std::memchr(text.data(), CtrlZ, text.size()))
+        FText = text.substr(0, static_cast<size_t>(static_cast<const char*>(end) - text.data()));
+}
+
+bool TTextLines::Next(std::string_view& line)
+{
+    const size_t size = FText.size();
+    if (FPosition >= size)
+        return false;
+    const char* data = FText.data();
+    if (!FLineFeedKnown || (FNextLineFeed != std::string_view::npos && FNextLineFeed < FPosition))
+    {
+        const void* found = std::memchr(data + FPosition, '\n', size - FPosition);
+        FNextLineFeed = found ? static_cast<size_t>(static_cast<const char*>(found) - data)
+                              : std::string_view::npos;
+        FLineFeedKnown = true;
+    }
+    const size_t limit = FNextLineFeed == std::string_view::npos ? size : FNextLineFeed;
+    const void* carriageReturn = std::memchr(data + FPosition, '\r', limit - FPosition);
+    if (carriageReturn)
+    {
+        const size_t end = static_cast<size_t>(static_cast<const char*>(carriageReturn) - data);
+        line = FText.substr(FPosition, end - FPosition);
+        // CR LF is one line end.
+        FPosition = end + 1 < size && data[end + 1] == '\n' ? end + 2 : end + 1;
+        return true;
+    }
+    line = FText.substr(FPosition, limit - FPosition);
+    FPosition = limit + 1;
+    return true;
 }

@@ -1,32 +1,32 @@
 #pragma once
-// Text-file lines as the runtime reads them: a line ends at CR LF, LF or CR, Ctrl-Z ends the
-// file, and a line longer than the caller keeps is cut, the rest of it skipped. Settings and
-// translation files are both read this way.
+// Text-file lines as the runtime reads them: a line ends at CR LF, LF or CR, and Ctrl-Z ends
+// the file. Settings and translation files are both read this way: the whole file at once,
+// then its lines as views into those bytes, so that a large file costs one read and a scan.
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
-class TTextLineReader
+// Every byte of fd from where it stands to the end of the file, whatever size the system
+// reports for it. fd stays the caller's to close; fileName names it in errors. A read error
+// raises EInOutError.
+std::string ReadWholeFile(int fd, const std::string& fileName);
+
+class TTextLines
 {
 public:
-    // Reads from fd, which stays the caller's to close; fileName names it in errors.
-    TTextLineReader(int fd, std::string fileName);
-    TTextLineReader(const TTextLineReader&) = delete;
-    TTextLineReader& operator=(const TTextLineReader&) = delete;
+    // The lines of text, which must outlive this object; a Ctrl-Z ends the text there.
+    explicit TTextLines(std::string_view text);
 
-    // The next line without its line end, at most keep bytes of it; false at the end of the
-    // file. A read error raises EInOutError.
-    bool ReadLine(std::string& line, size_t keep);
+    // The next line without its line end; false after the last one. A line end at the very
+    // end of the text starts no further line.
+    bool Next(std::string_view& line);
 
 private:
-    // The next byte, or -1 at the end of the file.
-    int Next();
-    void Fill();
-
-    int FFd;
-    std::string FFileName;
-    char FBuffer[65536];
+    std::string_view FText;
     size_t FPosition = 0;
-    size_t FLength = 0;
-    bool FEnded = false;
+    // Where the next LF lies (npos: none left), kept so that a text of CR-ended lines
+    // does not look for it again on every line.
+    size_t FNextLineFeed = 0;
+    bool FLineFeedKnown = false;
 };

@@ -6,6 +6,8 @@
 
 #include <fcntl.h>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -17,12 +19,13 @@ std::vector<std::string> LinesOf(const std::string& bytes, size_t keep)
     WriteFileBytes(file, bytes);
     const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
     EXPECT_GE(fd, 0);
-    TTextLineReader reader(fd, file);
-    std::vector<std::string> lines;
-    std::string line;
-    while (reader.ReadLine(line, keep))
-        lines.push_back(line);
+    const std::string text = ReadWholeFile(fd, file);
     close(fd);
+    TTextLines reader(text);
+    std::vector<std::string> lines;
+    std::string_view line;
+    while (reader.Next(line))
+        lines.emplace_back(line.substr(0, keep));
     return lines;
 }
 
@@ -43,7 +46,7 @@ TEST_P(TextLineReader, SplitsAsTheRuntimeDoes)
     EXPECT_EQ(LinesOf(GetParam().Bytes, GetParam().Keep), GetParam().Lines);
 }
 
-// The reader's buffer holds 65536 bytes; a CR LF may straddle two fills.
+// A file's first read takes 65536 bytes when the system reports no size; lines around that.
 const std::string FullBuffer(65535, 'x');
 
 INSTANTIATE_TEST_SUITE_P(
@@ -56,6 +59,46 @@ INSTANTIATE_TEST_SUITE_P(
         TLinesCase{"CtrlZFirst", "\x1A" "a\n", 10, {}},
         TLinesCase{"LongLineCutAndItsRestSkipped", "abcdef\ngh\n", 3, {"abc", "gh"}},
         TLinesCase{"CrLfAcrossTwoFills", FullBuffer + "\r\nnext", 65536, {FullBuffer, "next"}},
-        TLinesCase{"CrAloneAtTheEndOfAFill", FullBuffer + "\rnext", 65536, {FullBuffer, "next"}}),
+        TLinesCase{"CrAloneAtTheEndOfAFill", FullBuffer + "\rnext", 65536, {FullBuffer, "next"}},
+        TLinesCase{"LoneLineFeedIsOneEmptyLine", "\n", 10, {""}},
+        TLinesCase{"CrAtTheVeryEnd", "a\r", 10, {"a"}},
+        TLinesCase{"CrLinesBeforeALaterLf", "a\rb\rc\nd\re\r\nf", 10, {"a", "b", "c", "d", "e", "f"}},
+        TLinesCase{"ZeroBytesAreText", std::string("a\0b\n", 4), 10, {std::string("a\0b", 3)}},
+        TLinesCase{"VeryLongLineWithoutLineEnd", std::string(300000, 'y'), 300000,
+                   {std::string(300000, 'y')}}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(ReadWholeFile, ReadsAFileThatReportsNoSizeToItsEnd)
+{
+    const int fd = open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const std::string text = ReadWholeFile(fd, "/proc/self/status");
+    close(fd);
+    EXPECT_EQ(text.rfind("Name:", 0), 0u);
+    EXPECT_NE(text.find("\nPid:"), std::string::npos);
+}
+
+TEST(ReadWholeFile, ReadsPastTheFirstChunkWhenNoSizeIsKnown)
+{
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    std::string sent;
+    for (int i = 0; sent.size() < 300000; ++i)
+        sent += std::to_string(i) + "\n";
+    std::thread writer([&] {
+        size_t done = 0;
+        while (done < sent.size())
+        {
+            const ssize_t n = write(ends[1], sent.data() + done, sent.size() - done);
+            if (n <= 0)
+                break;
+            done += static_cast<size_t>(n);
+        }
+        close(ends[1]);
+    });
+    const std::string text = ReadWholeFile(ends[0], "pipe");
+    writer.join();
+    close(ends[0]);
+    EXPECT_EQ(text, sent);
+}
 } // namespace
