@@ -1,9 +1,12 @@
 // Settings and translation files: loading a qe.ini of many sections (and writing it back, as
-// the exit does) and loading a large translation file, each at 10 MB and at 100 MB. The goal
-// is a load in linear time: ten times the bytes may take at most twenty times as long (a
-// load that compares every new section with the earlier ones takes a hundred times as long;
-// the memory of a hundred megabytes of names is slower to reach than that of ten). Each
-// figure also shows the throughput and the time of a plain read of the same bytes.
+// the exit does) and loading a large translation file, each at 10 MB and at 100 MB. Two
+// goals for each case:
+// - linear time: ten times the bytes may take at most twenty times as long (a load that
+//   compares every new section with the earlier ones takes a hundred times as long; the
+//   memory of a hundred megabytes of names is slower to reach than that of ten);
+// - about the time it takes to read the file: at 100 MB at most three times a plain read of
+//   the same bytes into one buffer (for the exit's pass, a plain read plus a safe write of
+//   the same bytes), measured in the same runs.
 //
 // Prints one line per figure (median of the runs, the goal, met or MISSED) and a final
 // "N of M goals met". Never fails.
@@ -15,6 +18,7 @@
 #include "Exception.h"
 #include "KIPLanguageUnit.h"
 #include "MyIniFile.h"
+#include "SafeFileWrite.h"
 
 #include <algorithm>
 #include <chrono>
@@ -33,6 +37,8 @@ namespace
 constexpr size_t MiB = 1024 * 1024;
 // Ten times the bytes may take at most this many times as long.
 constexpr double GoalFactor = 20;
+// A load may take at most this many times as long as the plain read (and write).
+constexpr double PlainFactor = 3;
 
 double Median(std::vector<double> values)
 {
@@ -51,15 +57,17 @@ void WriteFile(const std::string& name, const std::string& bytes)
     std::fclose(file);
 }
 
-// The bytes read as a reader of the file would, without looking at them.
-void ReadPlain(const std::string& name)
+// The bytes read into one buffer of the file's size, as any reader of the whole file must at
+// least do, without looking at them.
+std::string ReadPlain(const std::string& name)
 {
     const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    static std::vector<char> buffer(MiB);
-    std::string all;
-    for (ssize_t n; (n = read(fd, buffer.data(), buffer.size())) > 0;)
-        all.append(buffer.data(), static_cast<size_t>(n));
+    std::string all(static_cast<size_t>(std::filesystem::file_size(name)), '\0');
+    size_t done = 0;
+    for (ssize_t n; done < all.size() && (n = read(fd, all.data() + done, all.size() - done)) > 0;)
+        done += static_cast<size_t>(n);
     close(fd);
+    return all;
 }
 
 // Distinct section headers only, size bytes of them.
@@ -103,6 +111,8 @@ struct TCase
     const char* Name;
     std::function<std::string(size_t)> Make;
     std::function<void(const std::string& file)> Run;
+    // The pass writes the file back: its plain counterpart writes the bytes read.
+    bool Writes = false;
 };
 
 void LoadSettings(const std::string& file)
@@ -140,10 +150,10 @@ int main(int argc, char** argv)
     const std::vector<TCase> cases = {
         {"qe.ini of section headers only: load", SectionHeaders, LoadSettings},
         {"qe.ini of section headers only: load and write (exit)", SectionHeaders,
-         LoadAndWriteSettings},
+         LoadAndWriteSettings, true},
         {"qe.ini of sections with keys: load", SectionsWithKeys, LoadSettings},
         {"qe.ini of sections with keys: load and write (exit)", SectionsWithKeys,
-         LoadAndWriteSettings},
+         LoadAndWriteSettings, true},
         {"translation file of items: load", TranslationItems, LoadTranslation},
     };
 
@@ -152,6 +162,7 @@ int main(int argc, char** argv)
     for (const TCase& c : cases)
     {
         double took[2] = {0, 0};
+        double plainTook = 0;
         bool failed = false;
         for (int i = 0; i < 2 && !failed; ++i)
         {
@@ -163,7 +174,9 @@ int main(int argc, char** argv)
             for (int run = 0; run < runs && !failed; ++run)
             {
                 double start = Now();
-                ReadPlain(file);
+                const std::string bytes = ReadPlain(file);
+                if (c.Writes)
+                    WriteFileSafely(file, bytes);
                 plain.push_back(Now() - start);
                 start = Now();
                 try
@@ -181,12 +194,13 @@ int main(int argc, char** argv)
             if (failed)
                 break;
             took[i] = Median(load);
-            std::printf("%-56s %4zu MB %7.3f s  %6.1f MB/s  (plain read %.3f s)\n", c.Name,
+            plainTook = Median(plain);
+            std::printf("%-56s %4zu MB %7.3f s  %6.1f MB/s  (plain %s %.3f s)\n", c.Name,
                         size / MiB, took[i], static_cast<double>(size / MiB) / took[i],
-                        Median(plain));
+                        c.Writes ? "read and write" : "read", plainTook);
             std::fflush(stdout);
         }
-        ++goals;
+        goals += 2;
         if (failed)
             continue;
         const double factor = took[1] / std::max(took[0], 1e-6);
@@ -194,6 +208,11 @@ int main(int argc, char** argv)
         met += ok ? 1 : 0;
         std::printf("%-56s 10x the bytes: %.1fx the time (goal <= %.0fx)  %s\n", c.Name, factor,
                     GoalFactor, ok ? "met" : "MISSED");
+        const double plainRatio = took[1] / std::max(plainTook, 1e-6);
+        const bool near = plainRatio <= PlainFactor;
+        met += near ? 1 : 0;
+        std::printf("%-56s 100 MB: %.1fx the plain %s (goal <= %.0fx)  %s\n", c.Name, plainRatio,
+                    c.Writes ? "read and write" : "read", PlainFactor, near ? "met" : "MISSED");
     }
     std::filesystem::remove_all(directory);
     std::printf("%d of %d goals met\n", met, goals);

@@ -28,12 +28,31 @@ constexpr size_t MaxLineLength = 255;
 constexpr char CtrlZ = '\x1A';
 const std::string NotFoundMarker = "***";
 
+char UpperCaseLetter(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 std::string AsciiUpperCase(std::string text)
 {
     for (char& c : text)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
+        c = UpperCaseLetter(c);
     return text;
+}
+
+// The order of the item list (unsigned bytes, a text before a longer one that begins with
+// it) between the upper-case forms of two names.
+int CompareInUpperCase(std::string_view a, std::string_view b)
+{
+    const size_t common = std::min(a.size(), b.size());
+    for (size_t i = 0; i < common; ++i)
+    {
+        const auto x = static_cast<unsigned char>(UpperCaseLetter(a[i]));
+        const auto y = static_cast<unsigned char>(UpperCaseLetter(b[i]));
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
 bool FileExists(const std::string& fileName)
@@ -134,23 +153,51 @@ void TLanguageFile::ReadFile()
 
 void TLanguageFile::AddItems(const std::string& bytes)
 {
-    // The names and texts first go one after the other into two blocks and are sorted
-    // there by a short key of their first bytes; only then does each become an item, in
-    // its final place, so that a long file costs a scan, a sort of small records and one
-    // item per line.
-    struct TRecord
-    {
-        std::uint64_t Key;
-        std::uint32_t NameAt;
-        std::uint32_t TextAt;
-        std::uint16_t NameLength;
-        std::uint16_t TextLength;
-    };
-    std::string names;
-    std::string texts;
-    std::vector<TRecord> records;
+    // Each item line first becomes a small record: a sort key of the name's first bytes
+    // and where its name and text lie, in the file's bytes or, for a token with doubled
+    // quotes, in a block of decoded tokens. The records are sorted, and only then does
+    // each become an item, in its final place: a long file costs a scan, a sort of small
+    // records and one item per line.
     if (bytes.size() > UINT32_MAX)
         throw EInOutError("Error reading file " + FileName + ": file too large", EFBIG);
+    enum : std::uint8_t
+    {
+        NameDecoded = 1,
+        TextDecoded = 2
+    };
+    struct TRecord
+    {
+        std::uint64_t Key[2];
+        std::uint32_t NameAt;
+        std::uint32_t TextAt;
+        std::uint8_t NameLength;
+        std::uint8_t TextLength;
+        std::uint8_t Decoded;
+    };
+    std::string decoded;
+    std::vector<TRecord> records;
+    // Room for every line costs address space only, and spares the copies of growing.
+    records.reserve(static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
+
+    // The token at position as GetNextQuotedValue gives it in value: its place in bytes
+    // when it stands there unchanged, else its place in decoded.
+    const auto place = [&](std::string_view line, int position, const std::string& value,
+                           std::uint32_t& at, std::uint8_t& flags, std::uint8_t flag)
+    {
+        size_t start = static_cast<size_t>(position - 1);
+        while (start < line.size() && line[start] == ' ')
+            ++start;
+        if (start < line.size() && line[start] == '"')
+            ++start;
+        if (line.compare(start, value.size(), value) == 0)
+        {
+            at = static_cast<std::uint32_t>(line.data() + start - bytes.data());
+            return;
+        }
+        at = static_cast<std::uint32_t>(decoded.size());
+        decoded += value;
+        flags |= flag;
+    };
 
     TTextLines lines(bytes);
     std::string_view line;
@@ -163,42 +210,56 @@ void TLanguageFile::AddItems(const std::string& bytes)
         GetNextQuotedValue(line, position, name, '"');
         if (name.empty() || name[0] == '#')
             continue;
+        TRecord record{{0, 0}, 0, 0, static_cast<std::uint8_t>(name.size()), 0, 0};
+        place(line, 1, name, record.NameAt, record.Decoded, NameDecoded);
+        const int textPosition = position;
         GetNextQuotedValue(line, position, text, '"');
-        TRecord record{0, static_cast<std::uint32_t>(names.size()),
-                       static_cast<std::uint32_t>(texts.size()),
-                       static_cast<std::uint16_t>(name.size()),
-                       static_cast<std::uint16_t>(text.size())};
-        for (char& c : name)
-            if (c >= 'a' && c <= 'z')
-                c = static_cast<char>(c - 'a' + 'A');
-        // The first eight bytes, the first one highest: comparing keys compares them as
-        // the list's order does, unsigned.
-        for (size_t i = 0; i < 8; ++i)
-            record.Key = (record.Key << 8) |
-                         (i < name.size() ? static_cast<unsigned char>(name[i]) : 0u);
-        names += name;
-        texts += text;
+        record.TextLength = static_cast<std::uint8_t>(text.size());
+        place(line, textPosition, text, record.TextAt, record.Decoded, TextDecoded);
+        // The first sixteen bytes in upper case, the first one highest: comparing keys
+        // compares them as the list's order does, unsigned. Names of one form share their
+        // first eight.
+        for (size_t i = 0; i < 16; ++i)
+            record.Key[i / 8] =
+                (record.Key[i / 8] << 8) |
+                (i < name.size() ? static_cast<unsigned char>(UpperCaseLetter(name[i])) : 0u);
         records.push_back(record);
     }
 
-    const auto nameOf = [&names](const TRecord& record)
-    { return std::string_view(names).substr(record.NameAt, record.NameLength); };
+    const auto nameOf = [&](const TRecord& record)
+    {
+        return std::string_view(record.Decoded & NameDecoded ? decoded : bytes)
+            .substr(record.NameAt, record.NameLength);
+    };
+    const auto textOf = [&](const TRecord& record)
+    {
+        return std::string_view(record.Decoded & TextDecoded ? decoded : bytes)
+            .substr(record.TextAt, record.TextLength);
+    };
     // Stable: repeated names keep the file's order.
     std::stable_sort(records.begin(), records.end(),
                      [&nameOf](const TRecord& a, const TRecord& b)
                      {
-                         if (a.Key != b.Key)
-                             return a.Key < b.Key;
-                         // Unsigned bytes, a shorter name before a longer one that
-                         // begins with it: the list's order.
-                         return nameOf(a) < nameOf(b);
+                         if (a.Key[0] != b.Key[0])
+                             return a.Key[0] < b.Key[0];
+                         if (a.Key[1] != b.Key[1])
+                             return a.Key[1] < b.Key[1];
+                         return CompareInUpperCase(nameOf(a), nameOf(b)) < 0;
                      });
-    for (const TRecord& record : records)
+
+    // The records are in sorted order now, their lines anywhere in the file: asking for
+    // those a few records ahead keeps the memory busy while this one is copied.
+    constexpr size_t Ahead = 8;
+    Items.SetCapacity(static_cast<int>(records.size()));
+    for (size_t r = 0; r < records.size(); ++r)
     {
-        auto* item = new TLanguageItem(texts.substr(record.TextAt, record.TextLength));
+        if (r + Ahead < records.size())
+            __builtin_prefetch(nameOf(records[r + Ahead]).data());
+        const TRecord& record = records[r];
+        auto* item = new TLanguageItem(std::string(textOf(record)));
         try
         {
-            Items.AddObject(std::string(nameOf(record)), item);
+            Items.AddObject(AsciiUpperCase(std::string(nameOf(record))), item);
         }
         catch (...)
         {

@@ -242,6 +242,12 @@ void TStringList::SetSorted(bool value)
     FSorted = value;
 }
 
+void TStringList::SetCapacity(int capacity)
+{
+    if (capacity > 0)
+        FItems.reserve(static_cast<size_t>(capacity));
+}
+
 void TStringList::Sort()
 {
     const auto before = [](const TItem& a, const TItem& b) {

@@ -96,6 +96,8 @@ public:
     void SetDuplicates(TDuplicates value) { FDuplicates = value; }
 
     void Sort();
+    // Room for that many entries in all, so that filling the list up to there moves none.
+    void SetCapacity(int capacity);
 
     // The order of a sorted list: bytes compared as unsigned, case counts, and a text comes
     // before a longer one that begins with it. Negative, zero or positive.
