@@ -367,6 +367,117 @@ TEST(TAsciiIniFile, AmongManySectionsLookupsKeepTheFirstMatchAndTheOrder)
     EXPECT_EQ(SectionNames(ini).back(), "Fresh");
 }
 
+// Files whose sections are spread, repeated, large or oddly ended: what reads and a save give.
+
+struct TSpreadRead
+{
+    std::string Section;
+    std::string Key;
+    std::string Expected; // Absent when the default must come back
+};
+
+struct SpreadCase
+{
+    std::string Name;
+    std::string Loaded;
+    std::function<void(TAsciiIniFile&)> Change;
+    std::vector<TSpreadRead> Reads; // after the change
+    std::string Saved;
+};
+
+void PrintTo(const SpreadCase& c, std::ostream* out)
+{
+    *out << c.Name;
+}
+
+class TAsciiIniFileSpread : public ::testing::TestWithParam<SpreadCase>
+{
+};
+
+TEST_P(TAsciiIniFileSpread, ReadsAndSavesAsTheLinesSay)
+{
+    TTemporaryDirectory dir;
+    const std::string file = dir.File("t.ini");
+    WriteFileBytes(file, GetParam().Loaded);
+    TAsciiIniFile ini(file);
+    GetParam().Change(ini);
+    for (const TSpreadRead& read : GetParam().Reads)
+        EXPECT_EQ(Escaped(ini.ReadString(read.Section, read.Key, Absent)), Escaped(read.Expected))
+            << "[" << read.Section << "] " << read.Key;
+    EXPECT_EQ(Escaped(ini.FileText()), Escaped(GetParam().Saved));
+    if (ini.Modified())
+    {
+        ini.UpdateFile();
+        EXPECT_EQ(Escaped(ReadFileBytes(file)), Escaped(GetParam().Saved));
+    }
+}
+
+const std::string ManyKeys = [] {
+    std::string text = "[Big]\r\n\r\n";
+    for (int i = 0; i < 40; ++i)
+        text += "Key" + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
+    return text;
+}();
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, TAsciiIniFileSpread,
+    ::testing::Values(
+        SpreadCase{"RepeatedHeadersJoinTheFirstInFileOrder",
+                   "[A]\na=1\n[B]\nb=1\n[a]\na=2\n[b]\nb=2\n[A]\nc=3\n",
+                   [](TAsciiIniFile& ini) { ini.DeleteKey("A", "a"); },
+                   {{"A", "a", "2"}, {"B", "b", "1"}, {"a", "C", "3"}},
+                   "[A]\r\n\r\na=2\r\nc=3\r\n\r\n[B]\r\n\r\nb=1\r\nb=2\r\n\r\n"},
+        SpreadCase{"EmptyNameBeforeAndAfterHeadersIsOneSection", "k=1\n[S]\nx=2\n[]\nj=3\n",
+                   [](TAsciiIniFile&) {},
+                   {{"", "k", "1"}, {"", "j", "3"}, {"S", "j", Absent}},
+                   "k=1\r\nj=3\r\n\r\n[S]\r\n\r\nx=2\r\n\r\n"},
+        SpreadCase{"EmptyKeysAndValuesAreEntries", "[S]\n=v\nk=\n =  \n",
+                   [](TAsciiIniFile&) {},
+                   {{"S", "", "v"}, {"S", "k", ""}},
+                   "[S]\r\n\r\n=v\r\nk=\r\n=\r\n\r\n"},
+        SpreadCase{"DeletedThenWrittenAgainGoesToTheEnd", "[S]\na=1\nb=2\n",
+                   [](TAsciiIniFile& ini) {
+                       ini.DeleteKey("S", "A");
+                       ini.WriteString("s", "a", "3");
+                   },
+                   {{"S", "a", "3"}},
+                   "[S]\r\n\r\nb=2\r\na=3\r\n\r\n"},
+        SpreadCase{"UntouchedSectionsComeBackByteForByte",
+                   "[Keep]\r\n\r\nx=1\r\ny=spaced value\r\n\r\n[Change]\r\n\r\nz=1\r\n\r\n"
+                   "[Also]\r\n\r\n [x]=kept\r\n\r\n",
+                   [](TAsciiIniFile& ini) { ini.WriteString("Change", "z", "2"); },
+                   {{"Keep", "y", "spaced value"}, {"Change", "z", "2"}, {"Also", "[x]", "kept"}},
+                   "[Keep]\r\n\r\nx=1\r\ny=spaced value\r\n\r\n[Change]\r\n\r\nz=2\r\n\r\n"
+                   "[Also]\r\n\r\n [x]=kept\r\n\r\n"},
+        SpreadCase{"MixedLineEndsAndNoFinalLineEnd", "[S]\r\na=1\rb=2\n\rc=3\r\n[T]\rd=4",
+                   [](TAsciiIniFile&) {},
+                   {{"S", "b", "2"}, {"S", "c", "3"}, {"T", "d", "4"}},
+                   "[S]\r\n\r\na=1\r\nb=2\r\nc=3\r\n\r\n[T]\r\n\r\nd=4\r\n\r\n"},
+        SpreadCase{"VeryLongLinesAreCutAndTheNextLineStillCounts",
+                   "[" + std::string(100000, 'h') + "]\nk=" + std::string(100000, 'v') + "\nj=2\n",
+                   [](TAsciiIniFile&) {},
+                   {{std::string(254, 'h'), "k", std::string(253, 'v')},
+                    {std::string(254, 'h'), "j", "2"}},
+                   "[" + std::string(254, 'h') + "]\r\n\r\nk=" + std::string(253, 'v') +
+                       "\r\nj=2\r\n\r\n"},
+        SpreadCase{"LargeSectionKeepsTheFirstOfKeysAlikeAndFindsLaterOnes",
+                   ManyKeys + "KEY7=again\r\n\r\n",
+                   [](TAsciiIniFile& ini) {
+                       ini.WriteString("big", "key3", "three");
+                       ini.DeleteKey("BIG", "Key7");
+                       ini.WriteString("Big", "New", "n");
+                   },
+                   {{"Big", "key7", "again"}, {"Big", "KEY3", "three"}, {"big", "key39", "39"},
+                    {"Big", "new", "n"}, {"Big", "Key40", Absent}},
+                   [] {
+                       std::string text = "[Big]\r\n\r\n";
+                       for (int i = 0; i < 40; ++i)
+                           if (i != 7)
+                               text += "Key" + std::to_string(i) + "=" +
+                                       (i == 3 ? std::string("three") : std::to_string(i)) + "\r\n";
+                       return text + "KEY7=again\r\nNew=n\r\n\r\n";
+                   }()}));
+
 TEST(TAsciiIniFile, WriteReplacesTheFirstMatchOrAppendsUnderTheCallersNames)
 {
     TTemporaryDirectory dir;

@@ -314,6 +314,65 @@ TEST(TLanguageFile, LineEndsOfEveryKindAndCtrlZ)
     }
 }
 
+TEST(TLanguageFile, ItemsAreInTheOrderOfTheirUpperCaseNamesWhateverTheirPlaceInTheFile)
+{
+    TTemporaryDirectory dir;
+    struct TCase
+    {
+        const char* What;
+        std::string Bytes;
+        std::vector<std::pair<std::string, std::string>> Items;
+    };
+    const std::string sixteen = "FORM1.ITEM12345.";
+    const TCase cases[] = {
+        {"lower case sorts as upper case (_ lies between Z and a)", "b_ \"1\"\nB \"2\"\na_ \"3\"\nA \"4\"\n",
+         {{"A", "4"}, {"A_", "3"}, {"B", "2"}, {"B_", "1"}}},
+        {"names alike in their first sixteen bytes", sixteen + "Hint \"h\"\n" + sixteen +
+                                                         "Caption \"c\"\n" + sixteen + " \"e\"\n",
+         {{sixteen, "e"}, {sixteen + "CAPTION", "c"}, {sixteen + "HINT", "h"}}},
+        {"a name that begins another comes first", "AB \"2\"\nA \"1\"\nABC \"3\"\n",
+         {{"A", "1"}, {"AB", "2"}, {"ABC", "3"}}},
+        {"bytes above 127 sort after ASCII", "\xC3\xA4 \"u\"\nz \"a\"\n", {{"Z", "a"}, {"\xC3\xA4", "u"}}},
+        {"repeated names keep the file's order", "x \"1\"\nY \"2\"\nX \"3\"\nx \"4\"\n",
+         {{"X", "1"}, {"X", "3"}, {"X", "4"}, {"Y", "2"}}},
+        {"quoted names and texts with doubled quotes", "\"b\"\"q\" \"t\"\"u\"\n\"a b\" plain\nb \"x\"\n",
+         {{"A B", "plain"}, {"B", "x"}, {"B\"Q", "t\"u"}}},
+        {"no line end after the last line", "b \"2\"\r\na \"1\"", {{"A", "1"}, {"B", "2"}}},
+        {"a very long line keeps its first 255 bytes", "L \"" + Repeat("\xC3\xA4", 200) + "\"\nK \"k\"\n",
+         {{"K", "k"}, {"L", Repeat("\xC3\xA4", 126)}}},
+    };
+    for (const TCase& c : cases)
+    {
+        const std::string file = dir.File("case.lng");
+        WriteFileBytes(file, c.Bytes);
+        const TLanguageFile language(file);
+        EXPECT_EQ(ItemsOf(language), c.Items) << c.What;
+    }
+}
+
+TEST(TLanguageFile, ManyItemsAreFoundUnderEachOfTheirNames)
+{
+    TTemporaryDirectory dir;
+    std::string bytes;
+    for (int i = 0; i < 20000; ++i)
+        bytes += "Form" + std::to_string(i % 37) + ".Item" + std::to_string(i) + ".Caption \"" +
+                 std::to_string(i) + "\"\r\n";
+    bytes += "FORM5.ITEM5.CAPTION \"later\"\r\n";
+    WriteFileBytes(dir.File("many.lng"), bytes);
+    TLanguageFile language(dir.File("many.lng"));
+    ASSERT_EQ(language.Items.Count(), 20001);
+    for (int i = 0; i < language.Items.Count() - 1; ++i)
+        ASSERT_LE(TStringList::CompareStrings(language.Items.Strings(i), language.Items.Strings(i + 1)), 0)
+            << i;
+    for (const int i : {0, 5, 36, 999, 19999})
+        EXPECT_EQ(language.LookupString("form" + std::to_string(i % 37) + ".item" +
+                                            std::to_string(i) + ".caption",
+                                        "none"),
+                  std::to_string(i))
+            << i;
+    EXPECT_EQ(language.LookupString("Form5.Item20000.Caption", "none"), "none");
+}
+
 TEST(TLanguageFile, ItemLineFormat)
 {
     struct TCase
