@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 #include <fcntl.h>
+#include <limits>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -72,29 +73,21 @@ std::string BackupName(const std::string& fileName)
     return fileName.substr(0, dot) + ".bak";
 }
 
-bool ReadWholeFile(const std::string& fileName, std::string& bytes)
+bool ReadFileBytes(const std::string& fileName, std::string& bytes)
 {
     const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return false;
-    bool ok = true;
-    char buffer[65536];
-    for (;;)
+    const TScopeExit closer([fd] { close(fd); });
+    try
     {
-        const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got == 0)
-            break;
-        if (got < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            ok = false;
-            break;
-        }
-        bytes.append(buffer, static_cast<size_t>(got));
+        bytes = ReadWholeFile(fd, fileName, SIZE_MAX);
     }
-    close(fd);
-    return ok;
+    catch (const EInOutError&)
+    {
+        return false;
+    }
+    return true;
 }
 } // namespace
 
@@ -148,7 +141,8 @@ void TLanguageFile::ReadFile()
         throw EInOutError::FromErrno("Cannot open file", FileName, error);
     }
 
-    AddItems(ReadWholeFile(fd, FileName));
+    // The items' records place their names and texts in 32 bits.
+    AddItems(ReadWholeFile(fd, FileName, std::numeric_limits<std::uint32_t>::max()));
 }
 
 void TLanguageFile::AddItems(const std::string& bytes)
@@ -158,8 +152,6 @@ void TLanguageFile::AddItems(const std::string& bytes)
     // quotes, in a block of decoded tokens. The records are sorted, and only then does
     // each become an item, in its final place: a long file costs a scan, a sort of small
     // records and one item per line.
-    if (bytes.size() > UINT32_MAX)
-        throw EInOutError("Error reading file " + FileName + ": file too large", EFBIG);
     enum : std::uint8_t
     {
         NameDecoded = 1,
@@ -320,7 +312,7 @@ void TLanguageFile::StartRewrite()
     if (!ownBackup && FileExists(FileName))
     {
         std::string bytes;
-        bool copied = ReadWholeFile(FileName, bytes);
+        bool copied = ReadFileBytes(FileName, bytes);
         if (copied)
         {
             try

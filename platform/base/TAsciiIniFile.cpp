@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +19,9 @@ namespace
 {
 // Names, keys and values are short strings.
 constexpr size_t MaxTextLength = TAsciiIniFile::ShortLineLength;
+// Sections and entries are numbered in 32 bits, and each takes two bytes of the file at
+// least: a larger file is refused as one that cannot be read.
+constexpr size_t MaxFileSize = std::numeric_limits<std::uint32_t>::max();
 constexpr char CtrlZ = '\x1A';
 // A section of at most this many entries is searched in order; a larger one gets a table of
 // its keys at its first search.
@@ -162,7 +166,7 @@ void TAsciiIniFile::Load(size_t lineLimit)
 
     {
         const TScopeExit closer([fd] { close(fd); });
-        FText = ReadWholeFile(fd, FileName());
+        FText = ReadWholeFile(fd, FileName(), MaxFileSize);
     }
     Parse(lineLimit);
 }

@@ -3,6 +3,7 @@
 #include "Exception.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,19 +14,26 @@ constexpr char CtrlZ = '\x1A';
 constexpr size_t FirstChunk = 65536;
 } // namespace
 
-std::string ReadWholeFile(int fd, const std::string& fileName)
+std::string ReadWholeFile(int fd, const std::string& fileName, size_t limit)
 {
+    const auto tooLarge = [&] { return EInOutError::FromErrno("Error reading file", fileName, EFBIG); };
     // The reported size is only a hint: files under /proc report 0, and a file may grow
     // while it is read. One byte more than the size shows the end without a second pass.
     struct stat info;
     size_t capacity = FirstChunk;
     if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+    {
+        if (static_cast<std::uint64_t>(info.st_size) > limit)
+            throw tooLarge();
         capacity = static_cast<size_t>(info.st_size) + 1;
+    }
     std::string bytes;
     bytes.resize(capacity);
     size_t length = 0;
     for (;;)
     {
+        if (length > limit)
+            throw tooLarge();
         if (length == bytes.size())
             bytes.resize(bytes.size() * 2);
         const ssize_t got = read(fd, bytes.data() + length, bytes.size() - length);

@@ -8,9 +8,9 @@
 #include <string_view>
 
 // Every byte of fd from where it stands to the end of the file, whatever size the system
-// reports for it. fd stays the caller's to close; fileName names it in errors. A read error
-// raises EInOutError.
-std::string ReadWholeFile(int fd, const std::string& fileName);
+// reports for it. fd stays the caller's to close; fileName names it in errors. A read error,
+// or a file of more than limit bytes, raises EInOutError.
+std::string ReadWholeFile(int fd, const std::string& fileName, size_t limit);
 
 class TTextLines
 {

@@ -1,10 +1,13 @@
 #include "TextLineReader.h"
 
+#include "Exception.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -19,7 +22,7 @@ std::vector<std::string> LinesOf(const std::string& bytes, size_t keep)
     WriteFileBytes(file, bytes);
     const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
     EXPECT_GE(fd, 0);
-    const std::string text = ReadWholeFile(fd, file);
+    const std::string text = ReadWholeFile(fd, file, SIZE_MAX);
     close(fd);
     TTextLines reader(text);
     std::vector<std::string> lines;
@@ -72,10 +75,45 @@ TEST(ReadWholeFile, ReadsAFileThatReportsNoSizeToItsEnd)
 {
     const int fd = open("/proc/self/status", O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
-    const std::string text = ReadWholeFile(fd, "/proc/self/status");
+    const std::string text = ReadWholeFile(fd, "/proc/self/status", SIZE_MAX);
     close(fd);
     EXPECT_EQ(text.rfind("Name:", 0), 0u);
     EXPECT_NE(text.find("\nPid:"), std::string::npos);
+}
+
+TEST(ReadWholeFile, AFileLongerThanTheLimitIsRefused)
+{
+    const std::string file = MakeTemporaryDirectory("limit") + "/text";
+    WriteFileBytes(file, std::string(100, 'x'));
+    for (const size_t limit : {size_t(99), size_t(100)})
+    {
+        const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        try
+        {
+            EXPECT_EQ(ReadWholeFile(fd, file, limit).size(), 100u) << limit;
+            EXPECT_EQ(limit, 100u) << "read whole although longer than the limit";
+        }
+        catch (const EInOutError& e)
+        {
+            EXPECT_EQ(limit, 99u);
+            EXPECT_EQ(e.ErrorCode(), EFBIG);
+        }
+        close(fd);
+    }
+
+    // Without a size to go by, the limit holds while reading. The writer may find the
+    // reader gone: a socket tells it so without a signal.
+    int ends[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+    std::thread writer([&] {
+        const std::string block(200000, 'p');
+        (void)!send(ends[1], block.data(), block.size(), MSG_NOSIGNAL);
+        close(ends[1]);
+    });
+    EXPECT_THROW(ReadWholeFile(ends[0], "pipe", 70000), EInOutError);
+    close(ends[0]);
+    writer.join();
 }
 
 TEST(ReadWholeFile, ReadsPastTheFirstChunkWhenNoSizeIsKnown)
@@ -96,7 +134,7 @@ TEST(ReadWholeFile, ReadsPastTheFirstChunkWhenNoSizeIsKnown)
         }
         close(ends[1]);
     });
-    const std::string text = ReadWholeFile(ends[0], "pipe");
+    const std::string text = ReadWholeFile(ends[0], "pipe", SIZE_MAX);
     writer.join();
     close(ends[0]);
     EXPECT_EQ(text, sent);
