@@ -49,8 +49,10 @@ mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 unset USER_INI LANG LANGUAGE OSDIR ULSPATH HELP BOOKSHELF KIP_OVERRIDE_FONT_NAME KIP_OVERRIDE_FONT_SIZE
 unset QT_QPA_PLATFORM
-settings() { # word wrap True/False
+extra_settings=""
+settings() { # word wrap True/False; then the sections of $extra_settings, if set
   printf '[General]\r\nWordWrap=%s\r\nWarnLargeFiles=False\r\n' "$1" >"$XDG_CONFIG_HOME/qe.ini"
+  if [ -n "$extra_settings" ]; then cat "$extra_settings" >>"$XDG_CONFIG_HOME/qe.ini"; fi
 }
 
 "$bench" --generate "$work/data" >/dev/null
@@ -123,5 +125,11 @@ run_case "qe open 10 MB LF, wrap on" True - - 30 lf-10.txt
 run_case "qe open 10 MB LF, wrap off" False - - 30 lf-10.txt
 run_case "qe open 100 MB LF, wrap on" True 0.6 - 10 lf-100.txt
 run_case "qe open 100 MB LF, wrap off" False - 0.6 30 lf-100.txt
+
+# A qe.ini that also holds 100 MB of other sections, read whole before the first paint.
+awk 'BEGIN { for (i = 0; n < 100 * 1048576; i++) { line = sprintf("[Program %d]\r\n\r\nKey=value %d\r\n\r\n", i, i); printf "%s", line; n += length(line) } }' >"$work/data/sections.ini"
+extra_settings="$work/data/sections.ini"
+run_case "qe start-up, no file, 100 MB qe.ini" True - - 30
+extra_settings=""
 
 echo "$met of $goals goals met"

@@ -56,6 +56,16 @@ std::vector<std::pair<std::string, std::string>> ItemsOf(const TLanguageFile& la
     return items;
 }
 
+// The items that a translation file of these bytes gives.
+std::vector<std::pair<std::string, std::string>> ItemsOfBytes(const std::string& bytes)
+{
+    TTemporaryDirectory dir;
+    const std::string file = dir.File("case.lng");
+    WriteFileBytes(file, bytes);
+    const TLanguageFile language(file);
+    return ItemsOf(language);
+}
+
 bool ItemUsed(const TLanguageFile& language, const std::string& upperCaseName)
 {
     int index = 0;
@@ -275,7 +285,6 @@ TEST(TLanguageFile, FileLockedByAWriterCannotBeRead)
 
 TEST(TLanguageFile, LineEndsOfEveryKindAndCtrlZ)
 {
-    TTemporaryDirectory dir;
     struct TCase
     {
         std::string Bytes;
@@ -306,17 +315,11 @@ TEST(TLanguageFile, LineEndsOfEveryKindAndCtrlZ)
         {"A \"" + Repeat("y", 300) + "\r\nB \"2\"\r\n", {{"A", Repeat("y", 252)}, {"B", "2"}}},
     };
     for (const TCase& c : cases)
-    {
-        const std::string file = dir.File("case.lng");
-        WriteFileBytes(file, c.Bytes);
-        const TLanguageFile language(file);
-        EXPECT_EQ(ItemsOf(language), c.Items) << c.Bytes;
-    }
+        EXPECT_EQ(ItemsOfBytes(c.Bytes), c.Items) << c.Bytes;
 }
 
 TEST(TLanguageFile, ItemsAreInTheOrderOfTheirUpperCaseNamesWhateverTheirPlaceInTheFile)
 {
-    TTemporaryDirectory dir;
     struct TCase
     {
         const char* What;
@@ -342,12 +345,7 @@ TEST(TLanguageFile, ItemsAreInTheOrderOfTheirUpperCaseNamesWhateverTheirPlaceInT
          {{"K", "k"}, {"L", Repeat("\xC3\xA4", 126)}}},
     };
     for (const TCase& c : cases)
-    {
-        const std::string file = dir.File("case.lng");
-        WriteFileBytes(file, c.Bytes);
-        const TLanguageFile language(file);
-        EXPECT_EQ(ItemsOf(language), c.Items) << c.What;
-    }
+        EXPECT_EQ(ItemsOfBytes(c.Bytes), c.Items) << c.What;
 }
 
 TEST(TLanguageFile, ManyItemsAreFoundUnderEachOfTheirNames)
