@@ -718,19 +718,19 @@ void LoadStepsCase(const TCaseArgs& args)
     };
     TDocumentReader file;
     std::uint64_t size = 0;
-    std::string data;
+    TByteBlock data;
     if (file.Open(path).Failed() || file.QuerySize(size).Failed() || file.Read(size, data).Failed())
         Unavailable("TDocumentReader");
     file.Close();
     lap("step_read");
-    const auto length = static_cast<std::uint32_t>(data.size());
-    MainForm->DetectLineEnd(data.data(), length);
+    MainForm->DetectLineEnd(data.Data(), static_cast<std::uint32_t>(data.Size()));
     lap("step_detect");
-    MainForm->SetEditorText(data.data(), length);
+    MainForm->SetEditorText(std::move(data));
     lap("step_settext");
     MainForm->UpdateCursorPosition();
     lap("step_cursor");
-    data = std::string();
+    // The control has taken the block over: nothing is left to release.
+    data = TByteBlock();
     lap("step_release");
     MainForm->FileName = path;
     MainForm->UpdateTitle();

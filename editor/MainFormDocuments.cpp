@@ -16,6 +16,7 @@
 #include "TScreen.h"
 
 #include <cerrno>
+#include <optional>
 
 std::string DroppedFileName;
 
@@ -111,7 +112,7 @@ TLoadOutcome TMainForm::LoadFile(const std::string& Name, bool ReportMissing)
         busy.Show();
     }
 
-    std::string data;
+    TByteBlock data;
     const TFileError readError = file.Read(TMemo::TextLimit(), data);
     file.Close();
     if (readError.Failed())
@@ -125,11 +126,10 @@ TLoadOutcome TMainForm::LoadFile(const std::string& Name, bool ReportMissing)
         return TLoadOutcome::NotLoaded;
     }
 
-    const auto length = static_cast<std::uint32_t>(data.size());
-    DetectLineEnd(data.data(), length);
-    SetEditorText(data.data(), length);
+    DetectLineEnd(data.Data(), static_cast<std::uint32_t>(data.Size()));
+    // The control takes the block over as its text: the load holds the text once.
+    SetEditorText(std::move(data));
     UpdateCursorPosition();
-    data = std::string();
 
     FileName = Name;
     LastDirectory = ExtractFilePath(FileName);
@@ -168,12 +168,13 @@ bool TMainForm::SaveAs()
 
 bool TMainForm::SaveToFile(const std::string& Name)
 {
-    // Taken before the file is opened: a text that does not come out whole must write
-    // nothing at all, rather than an empty or cut file reported as saved.
-    std::string text;
+    // The text goes from the control to the file piece by piece, never whole in between.
+    // A text too long to come out at all is found before the file is opened; one that
+    // stops coming out half-way fails the replacement, which then leaves the old file.
+    std::optional<TEditorTextSource> text;
     try
     {
-        text = GetEditorText(false);
+        text.emplace(*Editor, LineEndStyle);
     }
     catch (const Exception& error)
     {
@@ -202,11 +203,13 @@ bool TMainForm::SaveToFile(const std::string& Name)
         return false;
     }
 
-    const TFileError writeError = file.Replace(text);
+    const TFileError writeError = file.Replace(*text);
     file.Close();
     if (writeError.Failed())
     {
-        ShowErrorMessage(SaveTitle, SaveError + Name + " " + writeError.Text);
+        ShowErrorMessage(SaveTitle, SaveError + Name + " " +
+                                        (text->Failure().empty() ? writeError.Text
+                                                                 : text->Failure()));
         return false;
     }
     SetStatusMessage(SavedMsg + Name);

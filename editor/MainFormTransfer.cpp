@@ -87,6 +87,18 @@ void TMainForm::DetectLineEnd(const char* Buffer, std::uint32_t Size)
 
 void TMainForm::SetEditorText(const char* Buffer, std::uint32_t Length)
 {
+    ImportEditorText(Buffer, Length, nullptr);
+}
+
+void TMainForm::SetEditorText(TByteBlock Block)
+{
+    const char* buffer = Block.Data();
+    const auto length = static_cast<std::uint32_t>(Block.Size());
+    ImportEditorText(buffer, length, &Block);
+}
+
+void TMainForm::ImportEditorText(const char* Buffer, std::uint32_t Length, TByteBlock* Block)
+{
     Loading = true;
     const TScopeExit loaded([this] { Loading = false; });
 
@@ -94,7 +106,12 @@ void TMainForm::SetEditorText(const char* Buffer, std::uint32_t Length)
     Editor->BeginUpdate();
     const TScopeExit updated([memo = Editor] { memo->EndUpdate(); });
     Editor->SetFormat(ImportExportFormat(LineEndStyle));
-    Editor->ReserveText(Length);
+    // A block handed over becomes the control's own: the pieces below are then taken where
+    // they lie, and the text is not held twice.
+    if (Block)
+        Editor->AdoptText(std::move(*Block));
+    else
+        Editor->ReserveText(Length);
     TBusyPointer busy;
 
     const auto* p = reinterpret_cast<const unsigned char*>(Buffer);
@@ -111,46 +128,128 @@ void TMainForm::SetEditorText(const char* Buffer, std::uint32_t Length)
     }
 }
 
-std::string TMainForm::GetEditorText(bool SelectionOnly)
+namespace
 {
-    Editor->SetFormat(ImportExportFormat(LineEndStyle));
-    int start = 0;
-    int count = 0;
+// What an export takes: the range of positions and its length in the exchange format.
+struct TExportRange
+{
+    int Start = 0;
+    int Count = 0;
+    size_t Length = 0;
+};
+
+TExportRange ExportRangeOf(TMemo& editor, bool SelectionOnly)
+{
+    TExportRange range;
     if (SelectionOnly)
     {
-        start = Editor->QuerySel(MLFQS_MINSEL);
-        count = Editor->QuerySel(MLFQS_MAXSEL) - start;
+        range.Start = editor.QuerySel(MLFQS_MINSEL);
+        range.Count = editor.QuerySel(MLFQS_MAXSEL) - range.Start;
     }
     else
-        count = Editor->QueryTextLength();
+        range.Count = editor.QueryTextLength();
     // A length beyond what the control can hold means its positions have overflowed: what
     // it gives then is not the text.
-    if (start < 0 || count < 0 || static_cast<size_t>(count) > TMemo::TextLimit())
+    if (range.Start < 0 || range.Count < 0 || static_cast<size_t>(range.Count) > TMemo::TextLimit())
         throw Exception("The text is too long for the editing control");
-    const size_t length = Editor->QueryFormatTextLength(start, count);
-    std::string buffer(length, '\0');
+    range.Length = editor.QueryFormatTextLength(range.Start, range.Count);
+    return range;
+}
+
+// Takes the next bytes of an export, in pieces, from insertionPoint on into buffer: at most
+// room bytes of the remaining ones. Answers how many; fewer than room only where the next
+// character or line end would not fit.
+size_t ExportPieces(TMemo& editor, int& insertionPoint, char* buffer, size_t room,
+                    size_t remaining)
+{
+    const size_t wanted = std::min(room, remaining);
     size_t done = 0;
-    int insertionPoint = start;
-    while (done < length)
+    while (done < wanted)
     {
-        const size_t n = std::min(TransferPiece, length - done);
-        const size_t copied = Editor->Export(insertionPoint, buffer.data() + done, n);
-        // A control that gives nothing more would make this loop run for ever, and a short
-        // text saved over the file would lose its end.
+        const size_t n = std::min(TransferPiece, wanted - done);
+        const size_t copied = editor.Export(insertionPoint, buffer + done, n);
+        // A character or a CR LF that does not fit the little room left waits for the next
+        // buffer. Otherwise a control that gives nothing more would make this loop run for
+        // ever, and a short text saved over the file would lose its end.
+        if (copied == 0 && wanted < remaining && n < 4)
+            break;
         if (copied == 0 || copied > n)
             throw Exception("The text could not be taken from the editing control");
         done += copied;
     }
+    return done;
+}
+
+void CheckExportEnd(const TExportRange& range, int insertionPoint)
+{
     // The bytes must be exactly the range the control reported, no fewer characters.
-    if (insertionPoint != start + count)
+    if (insertionPoint != range.Start + range.Count)
         throw Exception("The text could not be taken from the editing control");
+}
+} // namespace
+
+std::string TMainForm::GetEditorText(bool SelectionOnly)
+{
+    Editor->SetFormat(ImportExportFormat(LineEndStyle));
+    const TExportRange range = ExportRangeOf(*Editor, SelectionOnly);
+    std::string buffer(range.Length, '\0');
+    int insertionPoint = range.Start;
+    ExportPieces(*Editor, insertionPoint, buffer.data(), range.Length, range.Length);
+    CheckExportEnd(range, insertionPoint);
     return buffer;
+}
+
+TEditorTextSource::TEditorTextSource(TMemo& Editor, std::int32_t Style)
+    : FEditor(Editor), FFormat(ImportExportFormat(Style))
+{
+    FEditor.SetFormat(FFormat);
+    const TExportRange range = ExportRangeOf(FEditor, false);
+    FCount = range.Count;
+    FSize = range.Length;
+}
+
+void TEditorTextSource::Restart()
+{
+    FInsertionPoint = 0;
+    FDone = 0;
+}
+
+size_t TEditorTextSource::Next(char* Buffer, size_t Room)
+{
+    if (!FFailure.empty())
+        return 0;
+    try
+    {
+        FEditor.SetFormat(FFormat);
+        const size_t copied = ExportPieces(FEditor, FInsertionPoint, Buffer, Room, FSize - FDone);
+        FDone += copied;
+        if (FDone == FSize)
+            CheckExportEnd(TExportRange{0, FCount, FSize}, FInsertionPoint);
+        return copied;
+    }
+    catch (const Exception& error)
+    {
+        FFailure = error.Message();
+        return 0;
+    }
 }
 
 void TMainForm::ReloadEditorText()
 {
     const bool modified = IsModified();
-    const std::string text = Editor ? GetEditorText(false) : std::string();
-    SetEditorText(text.data(), static_cast<std::uint32_t>(text.size()));
+    TByteBlock text;
+    if (Editor)
+    {
+        // Into a block that the new control takes over: the text is held twice only
+        // while the old control still stands.
+        Editor->SetFormat(ImportExportFormat(LineEndStyle));
+        const TExportRange range = ExportRangeOf(*Editor, false);
+        text = TByteBlock(range.Length);
+        int insertionPoint = 0;
+        ExportPieces(*Editor, insertionPoint, text.Data(), range.Length, range.Length);
+        CheckExportEnd(range, insertionPoint);
+        text.SetSize(range.Length);
+    }
+    SetEditorText(std::move(text));
     SetModified(modified);
 }

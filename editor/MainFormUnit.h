@@ -12,6 +12,7 @@
 //   MainFormFind.cpp       find and replace
 //   MainFormPrint.cpp      printing
 
+#include "TDocumentFile.h"
 #include "TForm.h"
 #include "TMemo.h"
 
@@ -235,6 +236,9 @@ public:
     // Text transfer.
     void DetectLineEnd(const char* Buffer, std::uint32_t Size);
     void SetEditorText(const char* Buffer, std::uint32_t Length);
+    // The same with the block's bytes, handed over to the control, which keeps them as its
+    // text instead of a copy.
+    void SetEditorText(TByteBlock Block);
     // The whole text, or the selection, in the document's line-end style.
     std::string GetEditorText(bool SelectionOnly);
     void ReloadEditorText();
@@ -291,6 +295,35 @@ public:
     void OptionsF3FindAgainMIOnClick(TObject* Sender);
     void OptionsExitOnF3MIOnClick(TObject* Sender);
     void SaveLanguageMIOnClick(TObject* Sender);
+
+private:
+    // The import of SetEditorText; Block, when there is one, holds the bytes and is taken
+    // over by the control.
+    void ImportEditorText(const char* Buffer, std::uint32_t Length, TByteBlock* Block);
+};
+
+// The whole text of an editing control in a line-end style, exported piece by piece straight
+// into the file that a save writes, so that a save holds no second copy of the text. A
+// failure to take the text from the control ends the source early, with its message in
+// Failure().
+class TEditorTextSource : public TTextSource
+{
+public:
+    // Fails (Exception) when the control's text is too long to be exported at all.
+    TEditorTextSource(TMemo& Editor, std::int32_t Style);
+    size_t Size() const override { return FSize; }
+    void Restart() override;
+    size_t Next(char* Buffer, size_t Room) override;
+    const std::string& Failure() const { return FFailure; }
+
+private:
+    TMemo& FEditor;
+    TMemoFormat FFormat;
+    int FCount = 0;
+    size_t FSize = 0;
+    int FInsertionPoint = 0;
+    size_t FDone = 0;
+    std::string FFailure;
 };
 
 extern TMainForm* MainForm;

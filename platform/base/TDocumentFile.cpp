@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <limits>
+#include <memory>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -54,31 +56,60 @@ void Observe(TSaveStep step)
 // Large texts go out in pieces of this size.
 constexpr size_t WritePiece = size_t(1) << 20;
 
-// 0, or the errno value of the failure. Each piece written is a step of the save.
-int WriteAll(int fd, const std::string& bytes, TSaveStep step)
+// 0, or the errno value of the failure (EIO when the source gives out before its end). Each
+// piece written is a step of the save.
+int WriteAll(int fd, TTextSource& text, TSaveStep step)
 {
+    text.Restart();
+    const size_t size = text.Size();
+    // One piece at a time: the text is never held twice.
+    std::unique_ptr<char[]> piece(new char[std::min(size, WritePiece)]);
     size_t done = 0;
-    while (done < bytes.size())
+    while (done < size)
     {
-        const size_t end = std::min(bytes.size(), done + WritePiece);
-        while (done < end)
+        const size_t length = text.Next(piece.get(), std::min(size - done, WritePiece));
+        if (length == 0 || length > size - done)
+            return EIO;
+        size_t written = 0;
+        while (written < length)
         {
-            const ssize_t written = write(fd, bytes.data() + done, end - done);
-            if (written < 0)
+            const ssize_t n = write(fd, piece.get() + written, length - written);
+            if (n < 0)
             {
                 if (errno == EINTR)
                     continue;
                 return errno;
             }
             // Nothing taken and no error: trying again could go on for ever.
-            if (written == 0)
+            if (n == 0)
                 return EIO;
-            done += static_cast<size_t>(written);
+            written += static_cast<size_t>(n);
         }
+        done += length;
         Observe(step);
     }
     return 0;
 }
+
+// Bytes at hand as a source.
+class TStringTextSource : public TTextSource
+{
+public:
+    explicit TStringTextSource(const std::string& bytes) : FBytes(bytes) {}
+    size_t Size() const override { return FBytes.size(); }
+    void Restart() override { FDone = 0; }
+    size_t Next(char* buffer, size_t room) override
+    {
+        const size_t n = std::min(room, FBytes.size() - FDone);
+        std::memcpy(buffer, FBytes.data() + FDone, n);
+        FDone += n;
+        return n;
+    }
+
+private:
+    const std::string& FBytes;
+    size_t FDone = 0;
+};
 
 int FlushDirectory(const std::string& directory)
 {
@@ -241,7 +272,7 @@ std::vector<std::string> SpareDirectories()
 // the file (path) where its directory takes one, else in a spare directory (a copy that
 // cannot be written whole in one place, on a full disk say, is tried in the next). 0 or the
 // errno value of the last place tried.
-int WriteNamedCopy(const std::string& path, const std::string& bytes, TNewFile& copy)
+int WriteNamedCopy(const std::string& path, TTextSource& text, TNewFile& copy)
 {
     std::string base = ExtractFileName(path);
     const std::string tag = ".qe-new-copy";
@@ -256,7 +287,7 @@ int WriteNamedCopy(const std::string& path, const std::string& bytes, TNewFile& 
         code = copy.Create(directory, base);
         if (code != 0)
             continue;
-        code = WriteAll(copy.Handle(), bytes, TSaveStep::NewFilePiece);
+        code = WriteAll(copy.Handle(), text, TSaveStep::NewFilePiece);
         if (code == 0)
             code = fsync(copy.Handle()) == 0 ? 0 : errno;
         if (code != 0)
@@ -490,12 +521,12 @@ TFileError TDocumentReader::QuerySize(std::uint64_t& size)
     return TFileError();
 }
 
-TFileError TDocumentReader::Read(std::uint64_t limit, std::string& data)
+TFileError TDocumentReader::Read(std::uint64_t limit, TByteBlock& data)
 {
-    data = std::string();
+    data = TByteBlock();
     if (FHandle < 0)
         return Other(EBADF);
-    limit = std::min<std::uint64_t>(limit, data.max_size() - 1);
+    limit = std::min<std::uint64_t>(limit, std::numeric_limits<size_t>::max() - 1);
     // The size the system reports only makes room: files under /proc report 0 and have a
     // text all the same, and a file may grow while it is read.
     struct stat info;
@@ -504,24 +535,24 @@ TFileError TDocumentReader::Read(std::uint64_t limit, std::string& data)
         expected = static_cast<std::uint64_t>(info.st_size);
     if (expected > limit)
         return Other(EFBIG);
-    data.resize(static_cast<size_t>(expected));
+    data = TByteBlock(static_cast<size_t>(expected));
     size_t done = 0;
     for (;;)
     {
         char probe[4096];
         // Most files end where their size said; a small read shows whether one goes on.
-        const bool full = done == data.size();
-        char* into = full ? probe : data.data() + done;
+        const bool full = done == data.Capacity();
+        char* into = full ? probe : data.Data() + done;
         const size_t room = full ? static_cast<size_t>(std::min<std::uint64_t>(
                                        sizeof probe, limit + 1 - done))
-                                 : data.size() - done;
+                                 : data.Capacity() - done;
         const ssize_t n = pread(FHandle, into, room, static_cast<off_t>(done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
         {
             const int code = errno;
-            data = std::string();
+            data = TByteBlock();
             return Other(code);
         }
         if (n == 0)
@@ -529,18 +560,19 @@ TFileError TDocumentReader::Read(std::uint64_t limit, std::string& data)
         // One byte past the limit tells a file that is too long from one that fits exactly.
         if (done + static_cast<size_t>(n) > limit)
         {
-            data = std::string();
+            data = TByteBlock();
             return Other(EFBIG);
         }
         if (full)
         {
-            const size_t grown = std::max(data.size() * 2, done + (size_t(1) << 20));
-            data.resize(static_cast<size_t>(std::min<std::uint64_t>(grown, limit + 1)));
-            std::memcpy(data.data() + done, probe, static_cast<size_t>(n));
+            const size_t grown = std::max(data.Capacity() * 2, done + (size_t(1) << 20));
+            data.SetSize(done);
+            data.Grow(static_cast<size_t>(std::min<std::uint64_t>(grown, limit + 1)));
+            std::memcpy(data.Data() + done, probe, static_cast<size_t>(n));
         }
         done += static_cast<size_t>(n);
     }
-    data.resize(done);
+    data.SetSize(done);
     return TFileError();
 }
 
@@ -605,6 +637,12 @@ TFileError TDocumentWriter::Open(const std::string& fileName)
 
 TFileError TDocumentWriter::Replace(const std::string& bytes)
 {
+    TStringTextSource text(bytes);
+    return Replace(text);
+}
+
+TFileError TDocumentWriter::Replace(TTextSource& text)
+{
     if (FHandle < 0)
         return Other(EBADF);
     TSignalIgnored fileSizeSignal(SIGXFSZ);
@@ -623,14 +661,14 @@ TFileError TDocumentWriter::Replace(const std::string& bytes)
     if (path.empty() || stat(path.c_str(), &atPath) != 0 || !SameFile(atPath, old))
         return NoLongerAtItsName();
     if (old.st_nlink > 1)
-        return ReplaceInPlace(bytes);
+        return ReplaceInPlace(text);
 
     std::string name = ExtractFileName(path);
     if (name.size() + 8 > NAME_MAX)
         name = "qe-save";
     TNewFile fresh;
     if (fresh.Create(ExtractFilePath(path), name) != 0)
-        return ReplaceInPlace(bytes);
+        return ReplaceInPlace(text);
     const int fd = fresh.Handle();
 
     // A new file that could not be given the old one's owner, group or extended attributes
@@ -642,13 +680,13 @@ TFileError TDocumentWriter::Replace(const std::string& bytes)
         !CopyExtendedAttributes(FHandle, fd))
     {
         fresh.Discard();
-        return ReplaceInPlace(bytes);
+        return ReplaceInPlace(text);
     }
 
     // The mode after the owner: changing the owner may clear set-id bits.
     int code = fchmod(fd, old.st_mode & 07777) == 0 ? 0 : errno;
     if (code == 0)
-        code = WriteAll(fd, bytes, TSaveStep::NewFilePiece);
+        code = WriteAll(fd, text, TSaveStep::NewFilePiece);
     if (code == 0 && fsync(fd) != 0)
         code = errno;
     if (code == 0)
@@ -667,7 +705,7 @@ TFileError TDocumentWriter::Replace(const std::string& bytes)
         // A file mounted over its name (a bind mount) cannot be renamed over; the old
         // file is still untouched, so it is written in place.
         fresh.Discard();
-        return ReplaceInPlace(bytes);
+        return ReplaceInPlace(text);
     }
     if (code != 0)
         return TFileError::FromErrno(code);
@@ -685,11 +723,11 @@ TFileError TDocumentWriter::Replace(const std::string& bytes)
     return TFileError();
 }
 
-TFileError TDocumentWriter::ReplaceInPlace(const std::string& bytes)
+TFileError TDocumentWriter::ReplaceInPlace(TTextSource& text)
 {
     // A full disk is found here, before a byte of the old content is overwritten.
-    if (!bytes.empty() &&
-        fallocate(FHandle, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes.size())) != 0 &&
+    if (text.Size() > 0 &&
+        fallocate(FHandle, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(text.Size())) != 0 &&
         errno != EOPNOTSUPP && errno != ENOSYS)
         return TFileError::FromErrno(errno);
 
@@ -697,13 +735,13 @@ TFileError TDocumentWriter::ReplaceInPlace(const std::string& bytes)
     // crash included, one whole text is left, the old file's or the copy's.
     const std::string resolved = ResolvedName(FFileName);
     TNewFile copy;
-    if (const int code = WriteNamedCopy(resolved.empty() ? FFileName : resolved, bytes, copy))
+    if (const int code = WriteNamedCopy(resolved.empty() ? FFileName : resolved, text, copy))
         return TFileError::FromErrno(code);
 
     int code = lseek(FHandle, 0, SEEK_SET) < 0 ? errno : 0;
     if (code == 0)
-        code = WriteAll(FHandle, bytes, TSaveStep::InPlacePiece);
-    if (code == 0 && ftruncate(FHandle, static_cast<off_t>(bytes.size())) != 0)
+        code = WriteAll(FHandle, text, TSaveStep::InPlacePiece);
+    if (code == 0 && ftruncate(FHandle, static_cast<off_t>(text.Size())) != 0)
         code = errno;
     if (code == 0 && fsync(FHandle) != 0)
         code = errno;

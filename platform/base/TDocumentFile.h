@@ -5,6 +5,9 @@
 // a reader takes a shared lock and a writer an exclusive one, both without waiting, and keep
 // it while the file is open.
 
+#include "TByteBlock.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -68,12 +71,28 @@ public:
     TFileError Open(const std::string& fileName);
     TFileError QuerySize(std::uint64_t& size);
     // Reads the file from its start to its end, whatever size the system reports for it;
-    // EFBIG ("File too large"), and no data, when it holds more than limit bytes.
-    TFileError Read(std::uint64_t limit, std::string& data);
+    // EFBIG ("File too large"), and no data, when it holds more than limit bytes. A file
+    // that keeps the size it reported fills the block exactly, with no room to spare.
+    TFileError Read(std::uint64_t limit, TByteBlock& data);
     void Close();
 
 private:
     int FHandle = -1;
+};
+
+// The bytes a replacement writes, given in order, one piece after the other, from their
+// start as often as the replacement asks (a write in place reads them twice).
+class TTextSource
+{
+public:
+    virtual ~TTextSource() = default;
+    virtual size_t Size() const = 0;
+    // Back to the first byte.
+    virtual void Restart() = 0;
+    // Puts the next bytes into buffer, at most room of them (and at most what is left), and
+    // answers how many; 0 before the end means the bytes cannot be had, and the replacement
+    // fails (EIO).
+    virtual size_t Next(char* buffer, size_t room) = 0;
 };
 
 // A file open for writing under an exclusive lock, whose content is then replaced whole.
@@ -107,10 +126,12 @@ public:
     // with a text that says what it is) before anything is written to it.
     TFileError Open(const std::string& fileName);
     TFileError Replace(const std::string& bytes);
+    // The same with bytes that come piece by piece: the text need not be held whole.
+    TFileError Replace(TTextSource& text);
     void Close();
 
 private:
-    TFileError ReplaceInPlace(const std::string& bytes);
+    TFileError ReplaceInPlace(TTextSource& text);
 
     int FHandle = -1;
     std::string FFileName;

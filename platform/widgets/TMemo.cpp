@@ -905,6 +905,11 @@ void TMemo::ReserveText(size_t bytes)
     FMemo->Document.Reserve(bytes);
 }
 
+void TMemo::AdoptText(TByteBlock block)
+{
+    FMemo->Document.Adopt(std::move(block));
+}
+
 size_t TMemo::Import(const char* bytes, size_t size, int& insertionPoint)
 {
     if (size == 0)

@@ -13,6 +13,7 @@
 // Lines reads and writes that list.
 
 #include "TControl.h"
+#include "TByteBlock.h"
 #include "TDragDrop.h"
 #include "TStringList.h"
 
@@ -158,6 +159,11 @@ public:
     // Makes room for a text of this many bytes, so that a series of imports does not copy
     // the text again and again as it grows. Imports without it grow the room by doubling.
     void ReserveText(size_t bytes);
+    // Takes over a block that holds the text about to be imported: imports of its bytes,
+    // from its start on and in order, then keep them where they lie instead of copying them,
+    // so that the control and its caller do not both hold the text. The caller imports them
+    // through the address it had; it must not change them.
+    void AdoptText(TByteBlock block);
     // Inserts the bytes at insertionPoint in the current format and advances it past them;
     // answers the number of bytes taken (size, unless something went wrong).
     size_t Import(const char* bytes, size_t size, int& insertionPoint);

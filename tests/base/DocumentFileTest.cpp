@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <linux/audit.h>
@@ -162,9 +163,11 @@ TEST(TDocumentReader, ReadsTheWholeFileAndTellsItsSize)
     std::uint64_t size = 0;
     ASSERT_FALSE(reader.QuerySize(size).Failed());
     EXPECT_EQ(size, bytes.size());
-    std::string data;
+    TByteBlock data;
     ASSERT_FALSE(reader.Read(size, data).Failed());
-    EXPECT_EQ(data, bytes);
+    EXPECT_EQ(data.View(), bytes);
+    // The block is the file's size exactly: it becomes the text as it stands.
+    EXPECT_EQ(data.Capacity(), bytes.size());
 }
 
 TEST(TDocumentReader, ReadsToTheEndAndRefusesMoreThanTheLimit)
@@ -186,10 +189,12 @@ TEST(TDocumentReader, ReadsToTheEndAndRefusesMoreThanTheLimit)
     {
         TDocumentReader reader;
         ASSERT_FALSE(reader.Open(name).Failed());
-        std::string data = "old";
+        TByteBlock data(3);
+        std::memcpy(data.Data(), "old", 3);
+        data.SetSize(3);
         const TFileError error = reader.Read(c.Limit, data);
         EXPECT_EQ(error.Failed(), !c.Read) << c.Limit;
-        EXPECT_EQ(data, c.Read ? bytes : std::string()) << c.Limit;
+        EXPECT_EQ(data.View(), c.Read ? bytes : std::string()) << c.Limit;
         if (!c.Read)
             EXPECT_EQ(error.Text, "File too large");
     }
@@ -197,14 +202,14 @@ TEST(TDocumentReader, ReadsToTheEndAndRefusesMoreThanTheLimit)
     TDocumentReader growing;
     ASSERT_FALSE(growing.Open(name).Failed());
     WriteFileBytes(name, bytes + "more");
-    std::string data;
+    TByteBlock data;
     EXPECT_FALSE(growing.Read(bytes.size() + 4, data).Failed());
-    EXPECT_EQ(data, bytes + "more");
+    EXPECT_EQ(data.View(), bytes + "more");
 
     TDocumentReader proc;
     ASSERT_FALSE(proc.Open("/proc/self/maps").Failed());
     EXPECT_FALSE(proc.Read(1 << 30, data).Failed());
-    EXPECT_FALSE(data.empty());
+    EXPECT_FALSE(data.View().empty());
 }
 
 TEST(TDocumentReader, MissingFileIsNotFoundButAMissingDirectoryIsOther)

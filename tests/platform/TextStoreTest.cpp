@@ -564,6 +564,102 @@ void ExpectSameQuickly(const TTextStore& store, const TModel& model, std::mt1993
     }
 }
 
+// Whether every byte of the text lies inside [base, base + size).
+bool HeldIn(const TTextStore& store, const char* base, size_t size)
+{
+    bool inside = true;
+    store.ForEachChunk(0, store.Bytes(),
+                       [&](const char* data, size_t n)
+                       {
+                           inside = inside && data >= base && data + n <= base + size;
+                           return true;
+                       });
+    return inside;
+}
+
+TEST(TTextStore, AnAdoptedBlockBecomesTheTextWhereItLies)
+{
+    // Noise with many CRs, LFs, CR LFs and characters cut anywhere, imported in pieces as
+    // the editor imports a file it has read into the block.
+    std::string noise;
+    unsigned state = 777;
+    const char alphabet[] = {'\r', '\n', 'a', '\xC3', '\xA9', '\xE2', '\x82', '\xAC', '\xF0', '\0'};
+    for (int i = 0; i < 150000; ++i)
+    {
+        state = state * 1103515245u + 12345u;
+        noise += alphabet[(state >> 16) % sizeof alphabet];
+    }
+    struct TCase
+    {
+        const char* Name;
+        TTextFormat Format;
+        size_t Piece;
+    };
+    for (const TCase& c : {TCase{"as they are, large pieces", TTextFormat::NoTrans, 65280},
+                           TCase{"CR LF made LF, large pieces", TTextFormat::CFText, 65280},
+                           TCase{"CR LF made LF, small pieces", TTextFormat::CFText, 997},
+                           TCase{"as they are, one import", TTextFormat::NoTrans, noise.size()}})
+    {
+        SCOPED_TRACE(c.Name);
+        TByteBlock block(noise.size());
+        std::memcpy(block.Data(), noise.data(), noise.size());
+        block.SetSize(noise.size());
+        const char* base = block.Data();
+        TTextStore store;
+        store.Adopt(std::move(block));
+        size_t at = 0;
+        for (size_t p = 0; p < noise.size();)
+        {
+            // Cut as the editor cuts: between characters, never inside a CR LF.
+            size_t q = std::min(noise.size(), p + c.Piece);
+            while (q < noise.size() && q > p + 1 &&
+                   ((noise[q] & 0xC0) == 0x80 || (noise[q - 1] == '\r' && noise[q] == '\n')))
+                --q;
+            at = store.Import(at, base + p, q - p, c.Format);
+            p = q;
+        }
+        TModel model{Imported(noise, c.Format)};
+        std::mt19937 random(5);
+        ExpectSameQuickly(store, model, random);
+        EXPECT_FALSE(store.CanUndo());
+        // Nothing was copied: the whole text lies in the block it came in (the pieces'
+        // seams needed no mending here).
+        EXPECT_TRUE(HeldIn(store, base, noise.size()));
+
+        // Edits afterwards go elsewhere and leave the block's bytes to the text.
+        const std::string inserted = "\r\n\xE2\x82\xAC inserted \n";
+        store.Insert(model.Text.size() / 2, inserted);
+        model.Text.insert(model.Text.size() / 2, inserted);
+        store.Erase(10, 5000);
+        model.Text.erase(10, 4990);
+        ExpectSameQuickly(store, model, random);
+        store.Undo();
+        store.Undo();
+        EXPECT_EQ(store.Text(), Imported(noise, c.Format));
+    }
+}
+
+TEST(TTextStore, ImportsFromAnAdoptedBlockOutOfOrderAreCopied)
+{
+    const std::string first = "first half\r\n\xC3\xA9";
+    const std::string second = "\r\nsecond half";
+    const std::string whole = first + second;
+    for (const TTextFormat format : {TTextFormat::NoTrans, TTextFormat::CFText})
+    {
+        TByteBlock block(whole.size());
+        std::memcpy(block.Data(), whole.data(), whole.size());
+        block.SetSize(whole.size());
+        const char* base = block.Data();
+        TTextStore store;
+        store.Adopt(std::move(block));
+        // The second half first: where the first half would go in place it must not be
+        // overwritten.
+        store.Import(0, base + first.size(), second.size(), format);
+        store.Import(0, base, first.size(), format);
+        EXPECT_EQ(store.Text(), Imported(first, format) + Imported(second, format));
+    }
+}
+
 TEST(TTextStore, RandomEditsAndUndoMatchThePlainModel)
 {
     // Bytes that make characters, break them and end lines.

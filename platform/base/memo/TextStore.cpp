@@ -799,14 +799,31 @@ void TTextStore::Reserve(size_t bytes)
     FImpl->Blocks.Reserve(bytes);
 }
 
+void TTextStore::Adopt(TByteBlock block)
+{
+    const size_t capacity = block.Capacity();
+    FImpl->Blocks.Adopt(block.Release(), capacity);
+}
+
 size_t TTextStore::Import(size_t at, const char* bytes, size_t size, TTextFormat format)
 {
     TImpl& d = *FImpl;
     at = std::min(at, Bytes());
     if (size == 0)
         return at;
-    // Straight into the blocks, CR LF turned into LF on the way; a lone CR stays.
-    auto* room = reinterpret_cast<char*>(d.Blocks.Room(size));
+    // Straight into the blocks, CR LF turned into LF on the way; a lone CR stays. Bytes of
+    // a block taken over stay where they are, or move towards its start as CRs drop out.
+    unsigned char* inPlace = d.Blocks.InPlaceRoom(bytes, size);
+    auto* room = reinterpret_cast<char*>(inPlace ? inPlace : d.Blocks.Room(size));
+    auto move = [&](char* to, const char* from, size_t n)
+    {
+        if (to == from)
+            return;
+        if (inPlace)
+            std::memmove(to, from, n);
+        else
+            std::memcpy(to, from, n);
+    };
     size_t n = size;
     if (format == TTextFormat::CFText)
     {
@@ -817,7 +834,7 @@ size_t TTextStore::Import(size_t at, const char* bytes, size_t size, TTextFormat
         {
             const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(end - p)));
             const char* stop = cr ? cr : end;
-            std::memcpy(out, p, static_cast<size_t>(stop - p));
+            move(out, p, static_cast<size_t>(stop - p));
             out += stop - p;
             if (!cr)
                 break;
@@ -828,7 +845,7 @@ size_t TTextStore::Import(size_t at, const char* bytes, size_t size, TTextFormat
         n = static_cast<size_t>(out - room);
     }
     else
-        std::memcpy(room, bytes, size);
+        move(room, bytes, size);
     std::vector<TPiece> pieces;
     d.Blocks.Commit(n, pieces);
     if (n == 0)

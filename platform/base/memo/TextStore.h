@@ -12,6 +12,8 @@
 // Changes are recorded for undo in groups; a change outside an explicit group is a group of
 // its own. Refusing changes (a read-only control) is the caller's business.
 
+#include "TByteBlock.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -157,6 +159,11 @@ public:
     // of a character nor half of an exported CR LF; it advances at and answers the bytes
     // written. FormatLength: the bytes [start, end) take in the format.
     void Reserve(size_t bytes);
+    // Takes the block over for the imports to come: imports of its bytes from its start
+    // on, one after the other, are put in where they lie (the line-end conversion works in
+    // place) rather than copied, so the text is held once. Its bytes must not change
+    // otherwise from here on; other imports are copied as always.
+    void Adopt(TByteBlock block);
     size_t Import(size_t at, const char* bytes, size_t size, TTextFormat format);
     size_t Export(size_t& at, char* buffer, size_t count, TTextFormat format) const;
     size_t FormatLength(size_t start, size_t end, TTextFormat format) const;

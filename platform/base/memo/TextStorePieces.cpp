@@ -227,16 +227,32 @@ TPiece Slice(const TByteBlocks& blocks, const TPiece& piece, size_t from, size_t
 unsigned char* TByteBlocks::Room(size_t n)
 {
     // Growing by whole blocks: the text is never copied to make room.
-    if (FBlocks.empty() || FBlocks.back().Capacity - FBlocks.back().Size < n)
+    if (FAppending == None || FBlocks[FAppending].Capacity - FBlocks[FAppending].Size < n)
         NewBlock(std::max<size_t>(n, size_t(1) << 20));
-    return FBlocks.back().Data.get() + FBlocks.back().Size;
+    FCommitting = FAppending;
+    TBlock& block = FBlocks[FAppending];
+    return reinterpret_cast<unsigned char*>(block.Data.get()) + block.Size;
+}
+
+unsigned char* TByteBlocks::InPlaceRoom(const char* bytes, size_t n)
+{
+    if (FAdopted == None)
+        return nullptr;
+    TBlock& block = FBlocks[FAdopted];
+    // Only the next bytes in order: bytes further on are still to come, and the room
+    // before them must not reach over bytes that are not yet in.
+    if (bytes != block.Data.get() + FAdoptedNext || n > block.Capacity - FAdoptedNext)
+        return nullptr;
+    FAdoptedNext += n;
+    FCommitting = FAdopted;
+    return reinterpret_cast<unsigned char*>(block.Data.get()) + block.Size;
 }
 
 void TByteBlocks::Commit(size_t n, std::vector<TPiece>& out)
 {
-    TBlock& block = FBlocks.back();
-    const auto index = static_cast<std::uint32_t>(FBlocks.size() - 1);
-    const unsigned char* data = block.Data.get();
+    TBlock& block = FBlocks[FCommitting];
+    const auto index = static_cast<std::uint32_t>(FCommitting);
+    const auto* data = reinterpret_cast<const unsigned char*>(block.Data.get());
     size_t at = block.Size;
     const size_t end = block.Size + n;
     while (at < end)
@@ -275,15 +291,30 @@ void TByteBlocks::NewBlock(size_t capacity)
         throw std::length_error("a text of more than 4 GB");
     // Not filled: the bytes are written once, by the text that comes in.
     TBlock block;
-    block.Data.reset(new unsigned char[capacity]);
+    block.Data.reset(new char[capacity]);
     block.Capacity = capacity;
     FBlocks.push_back(std::move(block));
+    FAppending = FBlocks.size() - 1;
 }
 
 void TByteBlocks::Reserve(size_t n)
 {
-    if (FBlocks.empty() || FBlocks.back().Capacity - FBlocks.back().Size < n)
+    if (FAppending == None || FBlocks[FAppending].Capacity - FBlocks[FAppending].Size < n)
         NewBlock(n + (size_t(1) << 16));
+}
+
+void TByteBlocks::Adopt(std::unique_ptr<char[]> data, size_t capacity)
+{
+    if (capacity > 0xFFFFFFFFu)
+        throw std::length_error("a text of more than 4 GB");
+    if (!data || capacity == 0)
+        return;
+    TBlock block;
+    block.Data = std::move(data);
+    block.Capacity = capacity;
+    FBlocks.push_back(std::move(block));
+    FAdopted = FBlocks.size() - 1;
+    FAdoptedNext = 0;
 }
 
 namespace

@@ -61,31 +61,48 @@ struct TPiece
 
 // Append-only storage. A block never moves or shrinks, so pieces may point into it for as
 // long as the store lives.
+//
+// A block may also be taken over whole with the bytes still to come already in it (a file
+// read into it): imports of those bytes, in order, are then put where they lie (InPlaceRoom),
+// and nothing else is ever written into it.
 class TByteBlocks
 {
 public:
     const unsigned char* Data(const TPiece& piece) const
     {
-        return FBlocks[piece.Block].Data.get() + piece.Offset;
+        return reinterpret_cast<const unsigned char*>(FBlocks[piece.Block].Data.get()) +
+               piece.Offset;
     }
-    // Room for n bytes at the end of the last block (a new block when it has too little).
+    // Room for n bytes at the end of the block that appends (a new block when it has too
+    // little).
     unsigned char* Room(size_t n);
-    // Takes n bytes written into the last Room as pieces.
+    // When the n bytes at bytes are the next ones of the block taken over, the room they go
+    // to there (at or before them, so that a conversion that only shortens can run in place);
+    // otherwise nullptr.
+    unsigned char* InPlaceRoom(const char* bytes, size_t n);
+    // Takes n bytes written into the last room as pieces.
     void Commit(size_t n, std::vector<TPiece>& out);
     // Copies bytes in and answers their piece (n at most MaxPieceBytes).
     TPiece Add(const unsigned char* bytes, size_t n);
     void Reserve(size_t n);
+    // Takes over capacity bytes at data, the text to come.
+    void Adopt(std::unique_ptr<char[]> data, size_t capacity);
 
 private:
+    static constexpr size_t None = static_cast<size_t>(-1);
     struct TBlock
     {
-        std::unique_ptr<unsigned char[]> Data;
+        std::unique_ptr<char[]> Data;
         size_t Size = 0;
         size_t Capacity = 0;
     };
     void NewBlock(size_t capacity);
 
     std::vector<TBlock> FBlocks;
+    size_t FAppending = None; // the block that Room writes into
+    size_t FCommitting = None; // the block of the last room
+    size_t FAdopted = None;
+    size_t FAdoptedNext = 0; // where the next bytes to come lie in the block taken over
 };
 
 TPiece MakePiece(const TByteBlocks& blocks, std::uint32_t block, std::uint32_t offset,

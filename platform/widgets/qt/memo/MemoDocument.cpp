@@ -195,3 +195,8 @@ void TMemoDocument::Reserve(size_t bytes)
 {
     FStore->Reserve(bytes);
 }
+
+void TMemoDocument::Adopt(TByteBlock block)
+{
+    FStore->Adopt(std::move(block));
+}

@@ -4,6 +4,7 @@
 // position counts characters (an invalid byte is one).
 
 #include "MemoLayout.h"
+#include "TByteBlock.h"
 
 #include <cstddef>
 #include <functional>
@@ -85,6 +86,9 @@ public:
     // The bytes of start..end, line ends as CR LF when crlf.
     size_t ExportLength(long start, long end, bool crlf) const;
     void Reserve(size_t bytes);
+    // The block whose bytes the imports to come bring, taken over so that they stay where
+    // they lie (see TTextStore::Adopt).
+    void Adopt(TByteBlock block);
 
 private:
     std::unique_ptr<TTextStore> FStore;
