@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
@@ -269,6 +270,85 @@ TEST(TDocumentWriter, ReplacesByRenameKeepingTheMode)
     EXPECT_EQ(ReadFileBytes(name), "new");
     EXPECT_EQ(StatOf(name).st_mode & 07777, 0751u);
     EXPECT_NE(StatOf(name).st_ino, inode);
+}
+
+// Bytes that come in small pieces of uneven size, and give out at GiveOutAt when that is
+// before their end.
+class TPieceSource : public TTextSource
+{
+public:
+    TPieceSource(std::string bytes, size_t giveOutAt)
+        : FBytes(std::move(bytes)), FGiveOutAt(giveOutAt)
+    {
+    }
+    size_t Size() const override { return FBytes.size(); }
+    void Restart() override
+    {
+        FDone = 0;
+        ++Passes;
+    }
+    size_t Next(char* buffer, size_t room) override
+    {
+        size_t n = std::min({room, FBytes.size() - FDone, size_t(70001)});
+        if (FDone + n > FGiveOutAt)
+            n = FGiveOutAt > FDone ? FGiveOutAt - FDone : 0;
+        std::memcpy(buffer, FBytes.data() + FDone, n);
+        FDone += n;
+        return n;
+    }
+    int Passes = 0;
+
+private:
+    std::string FBytes;
+    size_t FGiveOutAt;
+    size_t FDone = 0;
+};
+
+TEST(TDocumentWriter, BytesThatComeInPiecesAreWrittenWholeOrNotAtAll)
+{
+    // Larger than a write step, so that the text goes through several buffers.
+    std::string text;
+    for (int i = 0; text.size() < (size_t(5) << 20); ++i)
+        text += "line " + std::to_string(i) + "\r\n";
+    struct TCase
+    {
+        const char* What;
+        bool SecondLink; // the file is written in place, through a copy: two passes
+        size_t GiveOutAt;
+    };
+    for (const TCase& c : {TCase{"by rename", false, text.size()},
+                           TCase{"in place", true, text.size()},
+                           TCase{"by rename, giving out", false, text.size() / 2},
+                           TCase{"in place, giving out", true, text.size() / 2}})
+    {
+        TTemporaryDirectory directory;
+        const std::string name = directory.File("doc.txt");
+        WriteFileBytes(name, "old");
+        if (c.SecondLink)
+        {
+            ASSERT_EQ(link(name.c_str(), directory.File("link.txt").c_str()), 0);
+        }
+        TDocumentWriter writer;
+        ASSERT_FALSE(writer.Open(name).Failed()) << c.What;
+        TPieceSource source(text, c.GiveOutAt);
+        const TFileError error = writer.Replace(source);
+        writer.Close();
+        const bool whole = c.GiveOutAt == text.size();
+        EXPECT_EQ(error.Failed(), !whole) << c.What;
+        EXPECT_EQ(error.Code, whole ? 0 : EIO) << c.What;
+        EXPECT_EQ(ReadFileBytes(name), whole ? text : "old") << c.What;
+        if (whole)
+        {
+            EXPECT_EQ(source.Passes, c.SecondLink ? 2 : 1) << c.What << ": the copy, then the file";
+        }
+        std::set<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(directory.Path()))
+            left.insert(entry.path().filename());
+        const std::set<std::string> expected =
+            c.SecondLink ? std::set<std::string>{"doc.txt", "link.txt"}
+                         : std::set<std::string>{"doc.txt"};
+        EXPECT_EQ(left, expected) << c.What << ": nothing is left behind";
+    }
 }
 
 TEST(TDocumentWriter, ExtendedAttributesGoWithTheReplacement)
