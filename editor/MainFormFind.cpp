@@ -75,13 +75,16 @@ void TMainForm::OnReplaceAction(TObject*, std::int32_t Action)
         count = 1;
 
     bool found = false;
-    if (Action == ReplaceActionChangeAll && !Editor->GetReadOnly())
+    const bool changeAll = Action == ReplaceActionChangeAll && !Editor->GetReadOnly();
+    if (changeAll)
     {
         count = Editor->ReplaceAll(FindText, FindCaseSensitive, SearchStart(FindFromTop),
                                    ReplaceText);
         found = count > 0;
     }
-    else
+    // A Change All that the control refused (the text would grow too long for it) shows
+    // the occurrence, as one on a read-only control does.
+    if (!changeAll || count == 0)
         found = Editor->Search(FindText, FindCaseSensitive, SearchStart(FindFromTop));
     FindFromTop = false;
     // The panel is right before any box below comes up over the window.

@@ -179,7 +179,7 @@ struct TMemoPrivate
     // Replaces characters start..end; false when the user may not change the text.
     bool Replace(long start, long end, const std::string& bytes, bool byUser, bool typed = false)
     {
-        if (byUser && ReadOnly)
+        if (byUser && (ReadOnly || !Fits(start, end, bytes.size())))
             return false;
         TChangeScope scope(*this);
         if (MemoToolsListen(Edit) && end > start)
@@ -188,6 +188,16 @@ struct TMemoPrivate
         if (MemoToolsListen(Edit) && !bytes.empty())
             ToolChange(start, bytes, true);
         return true;
+    }
+    // Whether the text stays within the limit when inserted bytes replace start..end: past
+    // it, the control's positions would overflow. A change that does not grow the text
+    // always fits, so that a text already too long can still be cut down.
+    bool Fits(long start, long end, size_t inserted) const
+    {
+        const auto removed =
+            static_cast<size_t>(Document.ByteOf(std::max(start, end)) - Document.ByteOf(start));
+        return inserted <= removed ||
+               Document.ByteLength() - removed + inserted <= TMemo::TextLimit();
     }
     void ToolChange(long start, const std::string& bytes, bool inserted)
     {
@@ -1008,8 +1018,7 @@ bool TMemo::Insert(const std::string& text)
     if (d.ReadOnly)
         return false;
     TMemoPrivate::TChangeScope scope(d);
-    d.ReplaceSelection(text, true);
-    return true;
+    return d.ReplaceSelection(text, true);
 }
 
 int TMemo::ReplaceAll(const std::string& text, bool caseSensitive, TSearchStart start,
@@ -1020,7 +1029,8 @@ int TMemo::ReplaceAll(const std::string& text, bool caseSensitive, TSearchStart 
         return 0;
     TMemoPrivate::TChangeScope scope(d);
     const long from = start == TSearchStart::Top ? 0 : d.Edit->Caret();
-    const auto [count, end] = d.Document.ReplaceAll(from, text, caseSensitive, replacement);
+    const auto [count, end] =
+        d.Document.ReplaceAll(from, text, caseSensitive, replacement, TextLimit());
     if (count > 0)
         d.Edit->SetSelection(end, end);
     return static_cast<int>(count);

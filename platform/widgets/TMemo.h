@@ -175,7 +175,9 @@ public:
     size_t QueryFormatTextLength(int start, int count) const;
     // The length of the text in positions (the position of its end).
     int QueryTextLength() const;
-    // The longest text in bytes that the control can hold: its positions are ints.
+    // The longest text in bytes that the control can hold: its positions are ints. An edit
+    // that would make the text longer (typing, paste, a drop, Insert, ReplaceAll) is refused
+    // as a read-only control refuses it: nothing changes.
     // SetTextLimit puts a lower limit in its place (0 takes it away again), so that what
     // happens to a text too long can be tried with a short one.
     static size_t TextLimit() { return FTextLimit ? FTextLimit : size_t(INT_MAX); }
@@ -198,12 +200,13 @@ public:
     // alone, when there is none or the text is empty.
     bool Search(const std::string& text, bool caseSensitive, TSearchStart start);
     // Replaces the selection (or inserts at the cursor) and puts the cursor after the text.
-    // False when the control is read-only.
+    // False when the control is read-only or the text would grow past TextLimit().
     bool Insert(const std::string& text);
     // Replaces every occurrence from the start point to the end of the text, comparing as
     // Search does, each search resuming after the text just put in; one undo step and one
     // OnChange; the cursor ends after the last replacement. Answers how many were replaced
-    // (0, and nothing changed, for an empty text or a read-only control).
+    // (0, and nothing changed, for an empty text, a read-only control, or replacements that
+    // would make the text grow past TextLimit()).
     int ReplaceAll(const std::string& text, bool caseSensitive, TSearchStart start,
                    const std::string& replacement);
 

@@ -294,7 +294,9 @@ INSTANTIATE_TEST_SUITE_P(
                           window.AutosaveType = AutosaveChangesType;
                           window.AutosaveChanges = 0;
                           window.Editor->SetFocus();
-                          SendKey(window.Editor, "!");
+                          // An edit that does not grow the text: one that would is refused
+                          // by a control already past its limit.
+                          SendKey(window.Editor, "Backspace");
                       },
                       false}),
     [](const auto& info) { return std::string(info.param.Name); });

@@ -785,6 +785,36 @@ TEST_F(FindReplace, OnAReadOnlyDocumentNothingChangesAndNothingIsReportedReplace
     EXPECT_FALSE(Window().IsModified());
 }
 
+TEST_F(FindReplace, ReplacementsTheTextHasNoRoomForAreRefusedAndNotReportedDone)
+{
+    PutText("a b a");
+    OpenReplace("a", "long");
+    struct TLimit
+    {
+        TLimit(size_t bytes) { TMemo::SetTextLimit(bytes); }
+        ~TLimit() { TMemo::SetTextLimit(0); }
+    } limit(7);
+
+    Editor().SetSel(0, 1);
+    Press(ReplaceForm->ChangeButton);
+    EXPECT_EQ(Text(), "a b a");
+    EXPECT_EQ(Panel(0), "No replacements made");
+    EXPECT_EQ(Selection(), std::make_pair(4, 5)) << "the next occurrence is still shown";
+
+    ReplaceForm->FromTopCheckBox->SetChecked(true);
+    Press(ReplaceForm->ChangeAllButton);
+    EXPECT_EQ(Text(), "a b a") << "eight bytes, let alone eleven, do not fit";
+    EXPECT_EQ(Panel(0), "No replacements made");
+    EXPECT_FALSE(Window().IsModified());
+
+    // With room for them they are made.
+    TMemo::SetTextLimit(11);
+    ReplaceForm->FromTopCheckBox->SetChecked(true);
+    Press(ReplaceForm->ChangeAllButton);
+    EXPECT_EQ(Text(), "long b long");
+    EXPECT_EQ(Panel(0), "Replaced 2 occurrence(s)");
+}
+
 TEST_F(FindReplace, TheReplaceDialogsUnboundHandlersCloseIt)
 {
     PutText("a a");

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -561,6 +562,117 @@ TEST_F(TMemoTest, AReadOnlyControlRefusesEveryChangeUndoIncluded)
     }
     EXPECT_EQ(changes, 0);
     EXPECT_FALSE(Memo->QueryChanged());
+}
+
+// A lower limit of the control's text for one test.
+class TTextLimitFor
+{
+public:
+    explicit TTextLimitFor(size_t bytes) { TMemo::SetTextLimit(bytes); }
+    ~TTextLimitFor() { TMemo::SetTextLimit(0); }
+    TTextLimitFor(const TTextLimitFor&) = delete;
+    TTextLimitFor& operator=(const TTextLimitFor&) = delete;
+};
+
+TEST_F(TMemoTest, AnEditThatWouldGrowTheTextPastItsLimitIsRefused)
+{
+    const std::string text = "0123456789";
+    struct TEdit
+    {
+        const char* Name;
+        // The text after the edit, when it is taken.
+        std::string After;
+        std::function<void()> Do;
+    };
+    const TEdit edits[] = {
+        {"typing", text + "x", [&] { Type("x"); }},
+        {"Enter", text + "\n", [&] { Key(Qt::Key_Return); }},
+        {"an input method", text + "\xC3\xA9", [&] { Commit(QStringLiteral("\u00e9")); }},
+        {"Ctrl+V",
+         text + "pasted",
+         [&]
+         {
+             QApplication::clipboard()->setText(QStringLiteral("pasted"));
+             Key(Qt::Key_V, Qt::ControlModifier);
+         }},
+        {"Paste",
+         text + "pasted",
+         [&]
+         {
+             QApplication::clipboard()->setText(QStringLiteral("pasted"));
+             Memo->Paste();
+         }},
+        {"Insert", text + "ins", [&] { Memo->Insert("ins"); }},
+        {"Insert over a shorter selection",
+         "0123456ins9",
+         [&]
+         {
+             Memo->SetSel(7, 9);
+             Memo->Insert("ins");
+         }},
+        {"ReplaceAll growing the text",
+         "0123four56789",
+         [&] { Memo->ReplaceAll("4", false, TSearchStart::Top, "four"); }},
+        {"text dropped from outside",
+         text + "dropped",
+         [&]
+         {
+             QMimeData data;
+             data.setText(QStringLiteral("dropped"));
+             const QPoint at(Viewport()->width() - 5, 5);
+             QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(Viewport(), &enter);
+             QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(Viewport(), &move);
+             QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(Viewport(), &drop);
+             // The source learns whether its text was taken.
+             EXPECT_EQ(drop.isAccepted(), Text(*Memo) != text);
+         }},
+    };
+    for (const TEdit& edit : edits)
+        for (const bool fits : {true, false})
+        {
+            SCOPED_TRACE(std::string(edit.Name) + (fits ? ", at the limit" : ", one byte over"));
+            Replace(Memo);
+            Application->ProcessMessages();
+            Load(*Memo, text, TMemoFormat::NoTrans);
+            Memo->SetSel(10, 10);
+            Memo->SetChanged(false);
+            int changes = 0;
+            Memo->OnChange = [&](TObject*) { ++changes; };
+            {
+                const TTextLimitFor limit(edit.After.size() - (fits ? 0 : 1));
+                edit.Do();
+            }
+            Memo->OnChange = nullptr;
+            EXPECT_EQ(Text(*Memo), fits ? edit.After : text);
+            EXPECT_EQ(Memo->QueryChanged(), fits);
+            EXPECT_EQ(changes, fits ? 1 : 0);
+        }
+}
+
+TEST_F(TMemoTest, AtTheTextLimitWhatDoesNotGrowTheTextIsStillTaken)
+{
+    Load(*Memo, "0123456789 4 4", TMemoFormat::NoTrans);
+    // The text is longer than the limit already: it may still be cut down.
+    const TTextLimitFor limit(8);
+    Memo->SetSel(14, 14);
+    Key(Qt::Key_Backspace);
+    EXPECT_EQ(Text(*Memo), "0123456789 4 ");
+    EXPECT_EQ(Memo->ReplaceAll("4", false, TSearchStart::Top, "x"), 2);
+    EXPECT_EQ(Text(*Memo), "0123x56789 x ");
+    Memo->SetSel(0, 3);
+    EXPECT_TRUE(Memo->Insert("ab"));
+    EXPECT_EQ(Text(*Memo), "ab3x56789 x ");
+    // Undo brings back a text that was there before, whatever its length.
+    EXPECT_TRUE(Memo->Undo());
+    EXPECT_EQ(Text(*Memo), "0123x56789 x ");
+    // Overwriting takes a character for each one typed.
+    SetSystemInsertMode(false);
+    Memo->SetSel(0, 0);
+    Type("AB");
+    EXPECT_EQ(Text(*Memo), "AB23x56789 x ");
 }
 
 // The clipboard.

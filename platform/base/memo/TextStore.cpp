@@ -726,7 +726,8 @@ std::optional<TTextRange> TTextStore::Search(std::string_view needle, bool caseS
 }
 
 TReplaceAllResult TTextStore::ReplaceAll(std::string_view needle, bool caseSensitive,
-                                         size_t from, std::string_view replacement)
+                                         size_t from, std::string_view replacement,
+                                         size_t maxBytes)
 {
     TImpl& d = *FImpl;
     const TTextNeedle prepared(needle, caseSensitive);
@@ -741,6 +742,12 @@ TReplaceAllResult TTextStore::ReplaceAll(std::string_view needle, bool caseSensi
     TReplaceAllResult result{matches.size(), from};
     if (matches.empty())
         return result;
+    size_t matched = 0;
+    for (const TTextRange& match : matches)
+        matched += match.End - match.Start;
+    const size_t added = matches.size() * replacement.size();
+    if (added > matched && Bytes() - matched + added > maxBytes)
+        return TReplaceAllResult{0, from, true};
     const size_t first = matches.front().Start;
     const size_t last = matches.back().End;
     // One walk over the pieces between the first match and the last. Long stretches

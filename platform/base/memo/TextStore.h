@@ -71,6 +71,8 @@ struct TReplaceAllResult
     size_t Count = 0;
     // The byte after the last replacement (the start offset when there was none).
     size_t End = 0;
+    // The replacements would have made the text longer than allowed: none was made.
+    bool TooLong = false;
 };
 
 class TTextStore
@@ -148,9 +150,11 @@ public:
     std::optional<TTextRange> Search(std::string_view needle, bool caseSensitive,
                                      size_t from) const;
     // Replaces every match from from to the end, comparing as Search does, each search
-    // resuming after the replacement: one pass, one change, one undo group.
+    // resuming after the replacement: one pass, one change, one undo group. When the text
+    // would grow past maxBytes, nothing is replaced (Count 0, TooLong).
     TReplaceAllResult ReplaceAll(std::string_view needle, bool caseSensitive, size_t from,
-                                 std::string_view replacement);
+                                 std::string_view replacement,
+                                 size_t maxBytes = static_cast<size_t>(-1));
 
     // Transfer. Reserve makes room for a text of that many bytes ahead of a series of
     // imports. Import puts bytes in at an offset in a format and answers the offset after

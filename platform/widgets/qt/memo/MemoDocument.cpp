@@ -169,10 +169,11 @@ std::optional<std::pair<long, long>> TMemoDocument::Find(long from, const std::s
 }
 
 std::pair<long, long> TMemoDocument::ReplaceAll(long from, const std::string& needle,
-                                                bool caseSensitive, const std::string& replacement)
+                                                bool caseSensitive, const std::string& replacement,
+                                                size_t maxBytes)
 {
     const TReplaceAllResult result = FStore->ReplaceAll(
-        needle, caseSensitive, static_cast<size_t>(ByteOf(from)), replacement);
+        needle, caseSensitive, static_cast<size_t>(ByteOf(from)), replacement, maxBytes);
     return {static_cast<long>(result.Count), PositionOfByte(result.End)};
 }
 

@@ -72,9 +72,10 @@ public:
                                               bool caseSensitive) const;
 
     // Replaces every occurrence from a position on in one change and one undo step;
-    // answers how many, and the position after the last.
+    // answers how many, and the position after the last. Replaces nothing (0) when the
+    // text would grow past maxBytes.
     std::pair<long, long> ReplaceAll(long from, const std::string& needle, bool caseSensitive,
-                                     const std::string& replacement);
+                                     const std::string& replacement, size_t maxBytes);
 
     // Puts bytes in at a position (CR LF made one line end when crlf) and advances it past
     // them; into a text with nothing to undo, as its first state.

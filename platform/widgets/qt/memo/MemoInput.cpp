@@ -488,9 +488,15 @@ void TMemoView::dropEvent(QDropEvent* event)
     const bool inside = event->source() == this || event->source() == viewport();
     if (!inside)
     {
+        // A drop the text refuses (it would grow too long) is not taken: a source that
+        // moves its text must keep it.
+        if (!ReplaceText(target, target, *bytes, false))
+        {
+            event->ignore();
+            return;
+        }
         event->acceptProposedAction();
-        if (ReplaceText(target, target, *bytes, false))
-            SetSelection(target, FCaret);
+        SetSelection(target, FCaret);
         return;
     }
     // This memo's own selection, moved or copied here.
