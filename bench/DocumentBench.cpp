@@ -555,8 +555,8 @@ void SaveCase(const TCaseArgs& args)
     Result("save_peak_kb", static_cast<double>(savePeak));
     Result("save_same", SameContent(target, source) ? 1 : 0);
 
-    // Where the time goes: the export alone, after the save (so that it does not warm
-    // anything up for it), and the write of those bytes with a flush.
+    // Beside it, after the save (so that it does not warm anything up for it): the export
+    // into one block that printing uses, and the write of that block with a flush.
     ResetPeak();
     const double exportStart = Now();
     std::string text = MainForm->GetEditorText(false);
@@ -922,11 +922,14 @@ std::vector<TCase> Cases()
     typing("lf-100.txt", true, "typing in 100 MB LF, wrap on");
     typing("utf8-100.txt", false, "typing in 100 MB UTF-8, wrap off");
 
+    // The save streams the text from the control into the file: its peak is the loaded
+    // text and the program, with no second copy of the text.
     cases.push_back({"save", "crlf-100.txt", false, "save 100 MB CR LF (with fsync)",
                      {{"save_call", "SaveToFile", K::AtMostSeconds, 0.3},
                       {"save_idle", "to idle", K::Info},
-                      {"export_call", "of it: GetEditorText alone", K::Info},
-                      {"write_fsync", "of it: write + fsync alone", K::Info}}});
+                      {"save_peak_kb", "peak RSS during the save", K::RssFactor, 2.0},
+                      {"export_call", "beside: GetEditorText, one copy", K::Info},
+                      {"write_fsync", "beside: write + fsync of it", K::Info}}});
     for (bool wrap : {false, true})
         cases.push_back(
             {"changeall", "changeall-10.txt", wrap,
@@ -1181,7 +1184,8 @@ int Drive(const std::string& self, int runs, int keys, std::string directory,
             else
             {
                 const auto& list = values[figure.Metric];
-                if (figure.Metric == "rss")
+                // Peaks of the resident memory, in KB: the run's, or one step's.
+                if (figure.Metric == "rss" || figure.Metric == "save_peak_kb")
                 {
                     const double peak = *std::max_element(list.begin(), list.end());
                     char text[64];
@@ -1233,8 +1237,8 @@ int Drive(const std::string& self, int runs, int keys, std::string directory,
                             : "the text is not what it was before Change All");
         }
         if (c.Kind == "save" && values.count("save_peak_kb"))
-            std::printf("    resident before the save %s, peak during it %s; peak of the "
-                        "export alone %s\n",
+            std::printf("    resident before the save %s, peak during it %s; peak of "
+                        "GetEditorText's whole copy %s\n",
                         Megabytes(Median(values["save_rss_before_kb"])).c_str(),
                         Megabytes(Median(values["save_peak_kb"])).c_str(),
                         Megabytes(Median(values["export_peak_kb"])).c_str());

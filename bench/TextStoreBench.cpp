@@ -99,8 +99,10 @@ std::string Seconds(double s)
 }
 
 // The store's memory for an import of 100 MB, measured in a child of its own so that
-// nothing else the bench holds counts: resident growth over the text's size.
-double ImportMemoryFactor(const std::string& data)
+// nothing else the bench holds counts: resident growth over the text's size. With adopt,
+// the bytes are first copied into a block of their own, as a file is read, and the store
+// takes that block over: the growth then holds the text's one copy and the store's indexes.
+double ImportMemoryFactor(const std::string& data, bool adopt)
 {
     int pipeFds[2];
     if (pipe(pipeFds) != 0)
@@ -110,7 +112,20 @@ double ImportMemoryFactor(const std::string& data)
     {
         const long before = ResidentKilobytes();
         TTextStore store;
-        Load(store, data, TTextFormat::CFText);
+        if (adopt)
+        {
+            TByteBlock block(data.size());
+            std::memcpy(block.Data(), data.data(), data.size());
+            block.SetSize(data.size());
+            const char* bytes = block.Data();
+            store.Adopt(std::move(block));
+            size_t at = 0;
+            for (size_t p = 0; p < data.size(); p += Piece)
+                at = store.Import(at, bytes + p, std::min(Piece, data.size() - p),
+                                  TTextFormat::CFText);
+        }
+        else
+            Load(store, data, TTextFormat::CFText);
         struct rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         const double grown = static_cast<double>(usage.ru_maxrss - before) * 1024;
@@ -315,13 +330,26 @@ int main(int argc, char** argv)
                         restored ? "is what it was" : "DIFFERS from what it was");
         std::fflush(stdout);
     }
-    const double factor = ImportMemoryFactor(lines100);
-    ++goals;
-    const bool memoryOk = factor > 0 && factor <= 2.0;
-    met += memoryOk;
-    std::printf("%-76s %-12s %-18s %s\n", "store: memory of the 100 MB import, over the text",
-                (std::to_string(factor).substr(0, 4) + "x").c_str(), "goal <= 2.0x",
-                memoryOk ? "met" : "MISSED");
+    struct TMemoryFigure
+    {
+        const char* Label;
+        bool Adopt;
+        double Goal;
+    };
+    for (const TMemoryFigure& figure :
+         {TMemoryFigure{"store: memory of the 100 MB import, over the text", false, 2.0},
+          TMemoryFigure{"store: ... read into a block and taken over, over the text", true, 1.1}})
+    {
+        const double factor = ImportMemoryFactor(lines100, figure.Adopt);
+        ++goals;
+        const bool memoryOk = factor > 0 && factor <= figure.Goal;
+        met += memoryOk;
+        char goal[32];
+        std::snprintf(goal, sizeof goal, "goal <= %.1fx", figure.Goal);
+        std::printf("%-76s %-12s %-18s %s\n", figure.Label,
+                    (std::to_string(factor).substr(0, 4) + "x").c_str(), goal,
+                    memoryOk ? "met" : "MISSED");
+    }
     std::printf("%d of %d goals met\n", met, goals);
     return 0;
 }

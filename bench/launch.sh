@@ -82,9 +82,10 @@ line() {
   printf '%-68s %-36s %-12s %s\n' "$label" "$shown" "$goaltext" "$verdict"
 }
 
-# case TITLE WRAP GOAL-PAINT GOAL-IDLE TIMEOUT [FILE]
+# case TITLE WRAP GOAL-PAINT GOAL-IDLE TIMEOUT [FILE [GOAL-RSS-FACTOR]]
+# The peak RSS is the whole process's (the program's own ~30 MB included) over the file's size.
 run_case() {
-  local title=$1 wrap=$2 goal_paint=$3 goal_idle=$4 timeout=$5 file=${6:-}
+  local title=$1 wrap=$2 goal_paint=$3 goal_idle=$4 timeout=$5 file=${6:-} goal_rss=${7:-}
   settings "$wrap"
   local args=() probe_args=(--timeout "$timeout")
   if [ -n "$file" ]; then
@@ -109,7 +110,18 @@ run_case() {
     local size="" factor=""
     [ -n "$file" ] && size=$(stat -c %s "$work/data/$file")
     [ -n "$size" ] && factor=$(awk -v r="$rss" -v s="$size" 'BEGIN {printf " (%.2fx)", r*1024/s}')
-    printf '%-68s %s\n' "$title: peak RSS" "$(awk -v r="$rss" 'BEGIN {printf "%.0f MB", r/1024}')$factor"
+    local shown_rss goal_text="" verdict=""
+    shown_rss="$(awk -v r="$rss" 'BEGIN {printf "%.0f MB", r/1024}')$factor"
+    if [ -n "$goal_rss" ] && [ -n "$size" ]; then
+      goals=$((goals + 1))
+      goal_text="goal <= ${goal_rss}x"
+      if awk -v r="$rss" -v s="$size" -v g="$goal_rss" 'BEGIN {exit !(r*1024 <= g*s)}'; then
+        verdict="met"; met=$((met + 1))
+      else
+        verdict="MISSED"
+      fi
+    fi
+    printf '%-68s %-36s %-12s %s\n' "$title: peak RSS" "$shown_rss" "$goal_text" "$verdict"
   fi
   if [ -z "$paint" ]; then
     local shown
@@ -123,8 +135,8 @@ run_case() {
 run_case "qe start-up, no file, wrap on" True 0.1 - 30
 run_case "qe open 10 MB LF, wrap on" True - - 30 lf-10.txt
 run_case "qe open 10 MB LF, wrap off" False - - 30 lf-10.txt
-run_case "qe open 100 MB LF, wrap on" True 0.6 - 10 lf-100.txt
-run_case "qe open 100 MB LF, wrap off" False - 0.6 30 lf-100.txt
+run_case "qe open 100 MB LF, wrap on" True 0.6 - 10 lf-100.txt 2.0
+run_case "qe open 100 MB LF, wrap off" False - 0.6 30 lf-100.txt 2.0
 
 # A qe.ini that also holds 100 MB of other sections, read whole before the first paint.
 awk 'BEGIN { for (i = 0; n < 100 * 1048576; i++) { line = sprintf("[Program %d]\r\n\r\nKey=value %d\r\n\r\n", i, i); printf "%s", line; n += length(line) } }' >"$work/data/sections.ini"
