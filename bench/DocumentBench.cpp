@@ -575,6 +575,21 @@ void SaveCase(const TCaseArgs& args)
     std::filesystem::remove(copy);
 }
 
+// Word wrap switched after an open: the text moves into a fresh control.
+void WrapCase(const TCaseArgs& args)
+{
+    OpenDocument(args, false);
+    RunUntilIdle(30);
+    ResetPeak();
+    const double start = Now();
+    MainForm->SetWordWrap(!args.Wrap);
+    Result("wrap_call", Now() - start);
+    Result("wrap_peak_kb", static_cast<double>(StatusKilobytes("VmHWM:")));
+    const auto idle = RunUntilIdle(30);
+    if (idle)
+        Result("wrap_idle", *idle - start);
+}
+
 // The Replace dialog as the program creates it at start-up; made here if the start-up does
 // not make it (yet).
 TReplaceForm* ReplaceDialog()
@@ -805,6 +820,8 @@ int RunCase(const TCaseArgs& args)
         OneLineKeyCase(args);
     else if (args.Kind == "save")
         SaveCase(args);
+    else if (args.Kind == "wrap")
+        WrapCase(args);
     else if (args.Kind == "changeall")
         ChangeAllCase(args);
     else
@@ -930,6 +947,12 @@ std::vector<TCase> Cases()
                       {"save_peak_kb", "peak RSS during the save", K::RssFactor, 2.0},
                       {"export_call", "beside: GetEditorText, one copy", K::Info},
                       {"write_fsync", "beside: write + fsync of it", K::Info}}});
+    // The text is exported whole into a block that the new control takes over: while the
+    // old control still stands, the text is there twice.
+    cases.push_back({"wrap", "lf-100.txt", false, "word wrap switched on, 100 MB LF",
+                     {{"wrap_call", "SetWordWrap returns", K::Info},
+                      {"wrap_idle", "to idle", K::Info},
+                      {"wrap_peak_kb", "peak RSS while switching", K::Info}}});
     for (bool wrap : {false, true})
         cases.push_back(
             {"changeall", "changeall-10.txt", wrap,
@@ -1185,7 +1208,7 @@ int Drive(const std::string& self, int runs, int keys, std::string directory,
             {
                 const auto& list = values[figure.Metric];
                 // Peaks of the resident memory, in KB: the run's, or one step's.
-                if (figure.Metric == "rss" || figure.Metric == "save_peak_kb")
+                if (figure.Metric == "rss" || figure.Metric.ends_with("_peak_kb"))
                 {
                     const double peak = *std::max_element(list.begin(), list.end());
                     char text[64];
