@@ -3,6 +3,7 @@
 #include "QtBridge.h"
 #include "TApplication.h"
 #include "TForm.h"
+#include "TMemo.h"
 
 #include <gtest/gtest.h>
 
@@ -231,4 +232,14 @@ void ProcessPendingEvents()
 {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
+}
+
+TTextLimitFor::TTextLimitFor(size_t bytes)
+{
+    TMemo::SetTextLimit(bytes);
+}
+
+TTextLimitFor::~TTextLimitFor()
+{
+    TMemo::SetTextLimit(0);
 }

@@ -83,6 +83,17 @@ class QTextBrowser;
 class TControl;
 class TForm;
 
+// A lower limit of the editing control's text while the object lives, so that what happens
+// at the limit can be tried with a short text.
+class TTextLimitFor
+{
+public:
+    explicit TTextLimitFor(size_t bytes);
+    ~TTextLimitFor();
+    TTextLimitFor(const TTextLimitFor&) = delete;
+    TTextLimitFor& operator=(const TTextLimitFor&) = delete;
+};
+
 // Runs action as soon as the running loop (a modal form's, say) gets to it.
 void QueueAction(std::function<void()> action);
 // Runs action once the loop runs with a modal form up, handing it that form; gives up after

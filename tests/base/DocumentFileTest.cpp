@@ -272,6 +272,21 @@ TEST(TDocumentWriter, ReplacesByRenameKeepingTheMode)
     EXPECT_NE(StatOf(name).st_ino, inode);
 }
 
+namespace
+{
+// "doc.txt" holding "old" in the directory, with a second name "link.txt" when asked for
+// (a file with two names is written in place).
+std::string OldDocument(const TTemporaryDirectory& directory, bool secondLink)
+{
+    const std::string name = directory.File("doc.txt");
+    WriteFileBytes(name, "old");
+    if (secondLink)
+    {
+        EXPECT_EQ(link(name.c_str(), directory.File("link.txt").c_str()), 0);
+    }
+    return name;
+}
+
 // Bytes that come in small pieces of uneven size, and give out at GiveOutAt when that is
 // before their end.
 class TPieceSource : public TTextSource
@@ -304,6 +319,8 @@ private:
     size_t FDone = 0;
 };
 
+} // namespace
+
 TEST(TDocumentWriter, BytesThatComeInPiecesAreWrittenWholeOrNotAtAll)
 {
     // Larger than a write step, so that the text goes through several buffers.
@@ -322,12 +339,7 @@ TEST(TDocumentWriter, BytesThatComeInPiecesAreWrittenWholeOrNotAtAll)
                            TCase{"in place, giving out", true, text.size() / 2}})
     {
         TTemporaryDirectory directory;
-        const std::string name = directory.File("doc.txt");
-        WriteFileBytes(name, "old");
-        if (c.SecondLink)
-        {
-            ASSERT_EQ(link(name.c_str(), directory.File("link.txt").c_str()), 0);
-        }
+        const std::string name = OldDocument(directory, c.SecondLink);
         TDocumentWriter writer;
         ASSERT_FALSE(writer.Open(name).Failed()) << c.What;
         TPieceSource source(text, c.GiveOutAt);
@@ -535,12 +547,7 @@ TEST(TDocumentWriter, AFileMovedReplacedOrRemovedAfterTheOpenIsNotReportedSaved)
                            TCase{"moved, second link", true, moved, {"moved.txt", "link.txt"}}})
     {
         TTemporaryDirectory directory;
-        const std::string name = directory.File("doc.txt");
-        WriteFileBytes(name, "old");
-        if (c.SecondLink)
-        {
-            ASSERT_EQ(link(name.c_str(), directory.File("link.txt").c_str()), 0);
-        }
+        const std::string name = OldDocument(directory, c.SecondLink);
         TDocumentWriter writer;
         ASSERT_FALSE(writer.Open(name).Failed()) << c.What;
         c.Act(directory);

@@ -28,16 +28,6 @@
 
 namespace
 {
-// A smaller limit of the control for one test.
-class TFakeTextLimit
-{
-public:
-    explicit TFakeTextLimit(size_t bytes) { TMemo::SetTextLimit(bytes); }
-    ~TFakeTextLimit() { TMemo::SetTextLimit(0); }
-    TFakeTextLimit(const TFakeTextLimit&) = delete;
-    TFakeTextLimit& operator=(const TFakeTextLimit&) = delete;
-};
-
 // Lines of text, exactly size bytes long, ending in LF.
 std::string LinesOf(size_t size)
 {
@@ -121,7 +111,7 @@ class DocumentLimitsAtTheBoundary : public DocumentLimits,
 TEST_P(DocumentLimitsAtTheBoundary, LoadWhatFitsAndRefuseTheRest)
 {
     const TLimitCase& c = GetParam();
-    const TFakeTextLimit limit(c.Limit);
+    const TTextLimitFor limit(c.Limit);
     const std::string name = Directory.File("limit.txt");
     const std::string text = LinesOf(c.Size);
     WriteFileBytes(name, text);
@@ -203,7 +193,7 @@ TEST_F(DocumentLimits, TheControlsOwnLimitIsItsPositionRange)
 {
     EXPECT_EQ(TMemo::TextLimit(), static_cast<size_t>(INT_MAX));
     {
-        const TFakeTextLimit limit(10);
+        const TTextLimitFor limit(10);
         EXPECT_EQ(TMemo::TextLimit(), 10u);
     }
     EXPECT_EQ(TMemo::TextLimit(), static_cast<size_t>(INT_MAX));
@@ -243,7 +233,7 @@ TEST_P(DocumentLimitsEverySave, WritesNothingForATextTooLong)
     const std::string target = c.NewName ? newName : name;
 
     // The control now holds more than it says it can: whatever it would give is not the text.
-    const TFakeTextLimit limit(100);
+    const TTextLimitFor limit(100);
     TMessageBoxSeen seen;
     AnswerMessageBox(seen);
     c.Save(Window(), target);
@@ -307,7 +297,7 @@ TEST_F(DocumentLimits, ATextThatFitsAgainSaves)
     WriteFileBytes(name, "short\n");
     ASSERT_EQ(Window().LoadFile(name, true), TLoadOutcome::Loaded);
     Type("x");
-    const TFakeTextLimit limit(7);
+    const TTextLimitFor limit(7);
     EXPECT_TRUE(Window().SaveFile()) << "seven bytes fit a limit of seven";
     EXPECT_EQ(ReadFileBytes(name), "xshort\n");
 }
@@ -432,7 +422,7 @@ TEST_F(DocumentLimits, AFileThatReportsNoSizeIsReadToItsEnd)
 
 TEST_F(DocumentLimits, AFileThatReportsNoSizeIsStillRefusedWhenTooLong)
 {
-    const TFakeTextLimit limit(64);
+    const TTextLimitFor limit(64);
     const std::string name = "/proc/self/status";
     TMessageBoxSeen seen;
     AnswerMessageBox(seen);

@@ -114,6 +114,24 @@ protected:
     {
         RunExpectingNoBox([button] { button->Click(); });
     }
+    // Change on the selection start..end, then Change All from the top, in a text whose
+    // only other occurrence is at 4..5, both refused by the control: the text stays as it
+    // was, nothing is reported replaced, and the next occurrence is shown.
+    void ExpectChangesRefused(int start, int end)
+    {
+        const std::string before = Text();
+        Editor().SetSel(start, end);
+        Press(ReplaceForm->ChangeButton);
+        EXPECT_EQ(Text(), before);
+        EXPECT_EQ(Panel(0), "No replacements made");
+        EXPECT_EQ(Selection(), std::make_pair(4, 5)) << "the next occurrence is still shown";
+
+        ReplaceForm->FromTopCheckBox->SetChecked(true);
+        Press(ReplaceForm->ChangeAllButton);
+        EXPECT_EQ(Text(), before);
+        EXPECT_EQ(Panel(0), "No replacements made");
+        EXPECT_FALSE(Window().IsModified());
+    }
 };
 } // namespace
 
@@ -771,41 +789,16 @@ TEST_F(FindReplace, OnAReadOnlyDocumentNothingChangesAndNothingIsReportedReplace
     Window().SetReadOnly(false);
     OpenReplace("a", "c");
     Window().SetReadOnly(true);
-
-    Editor().SetSel(2, 3);
-    Press(ReplaceForm->ChangeButton);
-    EXPECT_EQ(Text(), "a b a");
-    EXPECT_EQ(Panel(0), "No replacements made");
-    EXPECT_EQ(Selection(), std::make_pair(4, 5)) << "the next occurrence is still shown";
-
-    ReplaceForm->FromTopCheckBox->SetChecked(true);
-    Press(ReplaceForm->ChangeAllButton);
-    EXPECT_EQ(Text(), "a b a");
-    EXPECT_EQ(Panel(0), "No replacements made");
-    EXPECT_FALSE(Window().IsModified());
+    ExpectChangesRefused(2, 3);
 }
 
 TEST_F(FindReplace, ReplacementsTheTextHasNoRoomForAreRefusedAndNotReportedDone)
 {
     PutText("a b a");
     OpenReplace("a", "long");
-    struct TLimit
-    {
-        TLimit(size_t bytes) { TMemo::SetTextLimit(bytes); }
-        ~TLimit() { TMemo::SetTextLimit(0); }
-    } limit(7);
-
-    Editor().SetSel(0, 1);
-    Press(ReplaceForm->ChangeButton);
-    EXPECT_EQ(Text(), "a b a");
-    EXPECT_EQ(Panel(0), "No replacements made");
-    EXPECT_EQ(Selection(), std::make_pair(4, 5)) << "the next occurrence is still shown";
-
-    ReplaceForm->FromTopCheckBox->SetChecked(true);
-    Press(ReplaceForm->ChangeAllButton);
-    EXPECT_EQ(Text(), "a b a") << "eight bytes, let alone eleven, do not fit";
-    EXPECT_EQ(Panel(0), "No replacements made");
-    EXPECT_FALSE(Window().IsModified());
+    // Eight bytes after one change, let alone eleven after all, do not fit.
+    const TTextLimitFor limit(7);
+    ExpectChangesRefused(0, 1);
 
     // With room for them they are made.
     TMemo::SetTextLimit(11);

@@ -8,6 +8,7 @@
 #include "TForm.h"
 #include "TMemo.h"
 #include "TPopupMenu.h"
+#include "TestSupport.h"
 
 #include <QAbstractScrollArea>
 #include <QAccessible>
@@ -161,6 +162,20 @@ protected:
         QTest::keyClick(W(), static_cast<Qt::Key>(key), modifiers);
     }
     void Type(const char* text) { QTest::keyClicks(W(), QString::fromUtf8(text)); }
+    // Text dragged in from outside and dropped at a point of the viewport; answers
+    // whether the drop was taken.
+    bool DropText(const QString& text, QPoint at)
+    {
+        QMimeData data;
+        data.setText(text);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Viewport(), &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Viewport(), &move);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Viewport(), &drop);
+        return drop.isAccepted();
+    }
     void Commit(const QString& text)
     {
         QInputMethodEvent event;
@@ -564,16 +579,6 @@ TEST_F(TMemoTest, AReadOnlyControlRefusesEveryChangeUndoIncluded)
     EXPECT_FALSE(Memo->QueryChanged());
 }
 
-// A lower limit of the control's text for one test.
-class TTextLimitFor
-{
-public:
-    explicit TTextLimitFor(size_t bytes) { TMemo::SetTextLimit(bytes); }
-    ~TTextLimitFor() { TMemo::SetTextLimit(0); }
-    TTextLimitFor(const TTextLimitFor&) = delete;
-    TTextLimitFor& operator=(const TTextLimitFor&) = delete;
-};
-
 TEST_F(TMemoTest, AnEditThatWouldGrowTheTextPastItsLimitIsRefused)
 {
     const std::string text = "0123456789";
@@ -617,17 +622,10 @@ TEST_F(TMemoTest, AnEditThatWouldGrowTheTextPastItsLimitIsRefused)
          text + "dropped",
          [&]
          {
-             QMimeData data;
-             data.setText(QStringLiteral("dropped"));
-             const QPoint at(Viewport()->width() - 5, 5);
-             QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-             QApplication::sendEvent(Viewport(), &enter);
-             QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-             QApplication::sendEvent(Viewport(), &move);
-             QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-             QApplication::sendEvent(Viewport(), &drop);
+             const bool taken =
+                 DropText(QStringLiteral("dropped"), QPoint(Viewport()->width() - 5, 5));
              // The source learns whether its text was taken.
-             EXPECT_EQ(drop.isAccepted(), Text(*Memo) != text);
+             EXPECT_EQ(taken, Text(*Memo) != text);
          }},
     };
     for (const TEdit& edit : edits)
@@ -1002,15 +1000,7 @@ TEST_F(TMemoTest, AFileDroppedFromOutsideArrivesAsAnExternalObject)
 
 TEST_F(TMemoTest, TextDroppedFromOutsideGoesIntoTheText)
 {
-    QMimeData data;
-    data.setText(QStringLiteral("dropped"));
-    const QPoint at(5, 5);
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(Viewport(), &enter);
-    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(Viewport(), &move);
-    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(Viewport(), &drop);
+    EXPECT_TRUE(DropText(QStringLiteral("dropped"), QPoint(5, 5)));
     EXPECT_EQ(Text(*Memo), "dropped");
 }
 

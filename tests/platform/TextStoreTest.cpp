@@ -564,6 +564,15 @@ void ExpectSameQuickly(const TTextStore& store, const TModel& model, std::mt1993
     }
 }
 
+// The bytes in a block of their own, as a file is read into one.
+TByteBlock BlockOf(const std::string& bytes)
+{
+    TByteBlock block(bytes.size());
+    std::memcpy(block.Data(), bytes.data(), bytes.size());
+    block.SetSize(bytes.size());
+    return block;
+}
+
 // Whether every byte of the text lies inside [base, base + size).
 bool HeldIn(const TTextStore& store, const char* base, size_t size)
 {
@@ -601,9 +610,7 @@ TEST(TTextStore, AnAdoptedBlockBecomesTheTextWhereItLies)
                            TCase{"as they are, one import", TTextFormat::NoTrans, noise.size()}})
     {
         SCOPED_TRACE(c.Name);
-        TByteBlock block(noise.size());
-        std::memcpy(block.Data(), noise.data(), noise.size());
-        block.SetSize(noise.size());
+        TByteBlock block = BlockOf(noise);
         const char* base = block.Data();
         TTextStore store;
         store.Adopt(std::move(block));
@@ -646,9 +653,7 @@ TEST(TTextStore, ImportsFromAnAdoptedBlockOutOfOrderAreCopied)
     const std::string whole = first + second;
     for (const TTextFormat format : {TTextFormat::NoTrans, TTextFormat::CFText})
     {
-        TByteBlock block(whole.size());
-        std::memcpy(block.Data(), whole.data(), whole.size());
-        block.SetSize(whole.size());
+        TByteBlock block = BlockOf(whole);
         const char* base = block.Data();
         TTextStore store;
         store.Adopt(std::move(block));
