@@ -1,6 +1,8 @@
 // Feeds arbitrary bytes through the document's road into and out of the real editing
 // control (offscreen), in both line-end styles: in LF style every byte comes back as it went
 // in; in CR LF style too, except that a line end written as LF alone comes back as CR LF.
+// The bytes go in as a caller's buffer and as a block handed over (as a load does), and come
+// out again after the text has moved into a fresh control (as a word-wrap switch does).
 
 #include "CustomMemo.h"
 #include "EditorStartup.h"
@@ -12,6 +14,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -73,14 +76,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     for (const std::int32_t style : {LineEndCRLF, LineEndLF})
-    {
-        MainForm->LineEndStyle = style;
-        MainForm->SetEditorText(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
-        Check(MainForm->Editor->QueryTextLength() >= 0, "the length is a position");
-        const std::string out = MainForm->GetEditorText(false);
-        Check(out == (style == LineEndLF ? bytes : WithCrLf(bytes)),
-              "the text comes back as it went in");
-    }
+        for (const bool handedOver : {false, true})
+        {
+            MainForm->LineEndStyle = style;
+            if (handedOver)
+            {
+                TByteBlock block(bytes.size());
+                if (!bytes.empty())
+                    std::memcpy(block.Data(), bytes.data(), bytes.size());
+                block.SetSize(bytes.size());
+                MainForm->SetEditorText(std::move(block));
+            }
+            else
+                MainForm->SetEditorText(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+            Check(MainForm->Editor->QueryTextLength() >= 0, "the length is a position");
+            const std::string expected = style == LineEndLF ? bytes : WithCrLf(bytes);
+            Check(MainForm->GetEditorText(false) == expected, "the text comes back as it went in");
+            if (handedOver)
+            {
+                MainForm->ReloadEditorText();
+                Check(MainForm->GetEditorText(false) == expected,
+                      "the text moves into a fresh control unchanged");
+            }
+        }
     MainForm->DetectLineEnd(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
     return 0;
 }

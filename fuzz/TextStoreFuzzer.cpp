@@ -1,6 +1,8 @@
 // The editing control's text store, driven by a script of edits read from the input and
 // checked after each step against a plain string: text, counts, positions, undo, Change
-// All, import and export.
+// All, import and export. A script that starts with the byte 0xAD first has the store take
+// over a block of bytes from the script and import it in pieces, as a file read into a block
+// is loaded.
 
 #include "FuzzSupport.h"
 #include "memo/TextStore.h"
@@ -115,6 +117,39 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     TScript script(data, size);
     TTextStore store;
     std::string model;
+    if (size > 0 && data[0] == 0xAD)
+    {
+        script.Byte();
+        const TTextFormat format = script.Byte() % 2 ? TTextFormat::CFText : TTextFormat::NoTrans;
+        const std::string bytes = script.Bytes(255);
+        TByteBlock block(bytes.size());
+        if (!bytes.empty())
+            std::memcpy(block.Data(), bytes.data(), bytes.size());
+        block.SetSize(bytes.size());
+        const char* base = block.Data();
+        store.Adopt(std::move(block));
+        // Pieces of sizes from the script, cut anywhere but inside a CR LF, which a
+        // conversion would then see as two line ends.
+        size_t at = 0;
+        for (size_t p = 0; p < bytes.size();)
+        {
+            size_t q = std::min(bytes.size(), p + 1 + script.Byte() % 64);
+            if (format == TTextFormat::CFText && q < bytes.size() && bytes[q - 1] == '\r' &&
+                bytes[q] == '\n')
+                ++q;
+            std::string stored;
+            for (size_t i = p; i < q; ++i)
+                if (!(format == TTextFormat::CFText && bytes[i] == '\r' && i + 1 < q &&
+                      bytes[i + 1] == '\n'))
+                    stored += bytes[i];
+            at = store.Import(at, base + p, q - p, format);
+            model += stored;
+            Check(at == model.size(), "the offset after an import from the block");
+            p = q;
+        }
+        Check(!store.CanUndo(), "nothing to undo after the load");
+        Compare(store, model);
+    }
     std::vector<std::string> undo; // the text before each undo group
     int depth = 0;
     bool groupOpen = false;
