@@ -947,12 +947,11 @@ std::vector<TCase> Cases()
                       {"save_peak_kb", "peak RSS during the save", K::RssFactor, 2.0},
                       {"export_call", "beside: GetEditorText, one copy", K::Info},
                       {"write_fsync", "beside: write + fsync of it", K::Info}}});
-    // The text is exported whole into a block that the new control takes over: while the
-    // old control still stands, the text is there twice.
+    // The text moves from the old control into the new one without a copy.
     cases.push_back({"wrap", "lf-100.txt", false, "word wrap switched on, 100 MB LF",
                      {{"wrap_call", "SetWordWrap returns", K::Info},
                       {"wrap_idle", "to idle", K::Info},
-                      {"wrap_peak_kb", "peak RSS while switching", K::Info}}});
+                      {"wrap_peak_kb", "peak RSS while switching", K::RssFactor, 2.0}}});
     for (bool wrap : {false, true})
         cases.push_back(
             {"changeall", "changeall-10.txt", wrap,

@@ -237,19 +237,22 @@ size_t TEditorTextSource::Next(char* Buffer, size_t Room)
 void TMainForm::ReloadEditorText()
 {
     const bool modified = IsModified();
-    TByteBlock text;
-    if (Editor)
+    // The text itself moves from the old control to the fresh one, as an export and an
+    // import in the same style would leave it, byte for byte, with nothing to undo: an
+    // exported copy would hold a large text twice, or three times, meanwhile.
     {
-        // Into a block that the new control takes over: the text is held twice only
-        // while the old control still stands.
+        // Both controls tell of the move as of a change; neither is an edit.
+        Loading = true;
+        const TScopeExit loaded([this] { Loading = false; });
+        TMemoText text;
+        if (Editor)
+            text = Editor->ReleaseText();
+        CreateEditor();
+        Editor->BeginUpdate();
+        const TScopeExit updated([memo = Editor] { memo->EndUpdate(); });
         Editor->SetFormat(ImportExportFormat(LineEndStyle));
-        const TExportRange range = ExportRangeOf(*Editor, false);
-        text = TByteBlock(range.Length);
-        int insertionPoint = 0;
-        ExportPieces(*Editor, insertionPoint, text.Data(), range.Length, range.Length);
-        CheckExportEnd(range, insertionPoint);
-        text.SetSize(range.Length);
+        TBusyPointer busy;
+        Editor->TakeText(std::move(text));
     }
-    SetEditorText(std::move(text));
     SetModified(modified);
 }

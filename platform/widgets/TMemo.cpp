@@ -7,6 +7,7 @@
 #include "memo/MemoDocument.h"
 #include "memo/MemoKeys.h"
 #include "memo/MemoView.h"
+#include "memo/TextStore.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -918,6 +919,31 @@ void TMemo::ReserveText(size_t bytes)
 void TMemo::AdoptText(TByteBlock block)
 {
     FMemo->Document.Adopt(std::move(block));
+}
+
+TMemoText::TMemoText() = default;
+TMemoText::~TMemoText() = default;
+TMemoText::TMemoText(TMemoText&&) noexcept = default;
+TMemoText& TMemoText::operator=(TMemoText&&) noexcept = default;
+
+TMemoText TMemo::ReleaseText()
+{
+    TMemoPrivate& d = *FMemo;
+    TMemoPrivate::TChangeScope scope(d);
+    TMemoText text;
+    text.FStore = d.Document.ReleaseStore();
+    d.Edit->SetSelection(0, 0, false);
+    return text;
+}
+
+void TMemo::TakeText(TMemoText text)
+{
+    TMemoPrivate& d = *FMemo;
+    TMemoPrivate::TChangeScope scope(d);
+    d.Document.TakeStore(std::move(text.FStore));
+    d.Document.ResetUndo();
+    // The caret at the start, as after an import; nothing is laid out for it here.
+    d.Edit->SetSelection(0, 0, false);
 }
 
 size_t TMemo::Import(const char* bytes, size_t size, int& insertionPoint)

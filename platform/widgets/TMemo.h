@@ -120,6 +120,22 @@ bool SystemInsertMode();
 void SetSystemInsertMode(bool value);
 
 struct TMemoPrivate;
+class TTextStore;
+
+// A control's whole text while it moves from one control to another (TMemo::ReleaseText,
+// TMemo::TakeText): the bytes themselves, never a copy of them.
+class TMemoText
+{
+public:
+    TMemoText();
+    ~TMemoText();
+    TMemoText(TMemoText&&) noexcept;
+    TMemoText& operator=(TMemoText&&) noexcept;
+
+private:
+    friend class TMemo;
+    std::unique_ptr<TTextStore> FStore;
+};
 
 class TMemo : public TControl
 {
@@ -164,6 +180,11 @@ public:
     // so that the control and its caller do not both hold the text. The caller imports them
     // through the address it had; it must not change them.
     void AdoptText(TByteBlock block);
+    // The whole text taken out, leaving the control empty; and a text taken in place of the
+    // control's, with nothing to undo afterwards. Neither copies the text, so a text moves
+    // into a fresh control without being held twice.
+    TMemoText ReleaseText();
+    void TakeText(TMemoText text);
     // Inserts the bytes at insertionPoint in the current format and advances it past them;
     // answers the number of bytes taken (size, unless something went wrong).
     size_t Import(const char* bytes, size_t size, int& insertionPoint);

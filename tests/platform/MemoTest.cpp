@@ -301,6 +301,47 @@ TEST_F(TMemoTest, ImportGoesInAtTheCarriedInsertionPoint)
     EXPECT_EQ(Text(*Memo), "o-ne\ntw\xC3\xB6");
 }
 
+TEST_F(TMemoTest, TheWholeTextMovesIntoAnotherControlAsItWas)
+{
+    std::string bytes;
+    for (int i = 0; i < 300; ++i)
+        bytes += "line " + std::to_string(i) + (i % 7 ? "\n" : " \r\0\xFF\xE2\x82\xAC a longer one that wraps in a narrow control\r\n"s);
+    Load(*Memo, bytes, TMemoFormat::NoTrans);
+    Type("typed");
+    const std::string text = Text(*Memo);
+    TMemo* reference = NewMemo();
+    Load(*reference, text, TMemoFormat::NoTrans);
+    TMemo* other = NewMemo();
+    Application->ProcessMessages();
+    int changes = 0;
+    other->OnChange = [&](TObject*) { ++changes; };
+
+    TMemoText moved = Memo->ReleaseText();
+    EXPECT_EQ(Text(*Memo), "");
+    EXPECT_EQ(Memo->QueryTextLength(), 0);
+    other->TakeText(std::move(moved));
+    EXPECT_EQ(Text(*other), text);
+    EXPECT_EQ(changes, 1) << "one change, as an import";
+    EXPECT_FALSE(other->Undo()) << "nothing to undo";
+    // Laid out as a control that imported the text: the same display lines.
+    ASSERT_EQ(other->QueryTextLength(), reference->QueryTextLength());
+    for (int position = 0; position <= other->QueryTextLength(); position += 97)
+        ASSERT_EQ(other->LineFromChar(position), reference->LineFromChar(position)) << position;
+    EXPECT_EQ(other->LineFromChar(other->QueryTextLength()),
+              reference->LineFromChar(reference->QueryTextLength()));
+    // And edited as any text.
+    other->SetSel(0, 0);
+    EXPECT_TRUE(other->Insert("x"));
+    EXPECT_EQ(Text(*other), "x" + text);
+    EXPECT_TRUE(other->Undo());
+    EXPECT_EQ(Text(*other), text);
+    // The control left empty takes text again.
+    Type("again");
+    EXPECT_EQ(Text(*Memo), "again");
+    delete other;
+    delete reference;
+}
+
 TEST_F(TMemoTest, ImportAndLinesChangeAReadOnlyControl)
 {
     Memo->SetReadOnly(true);

@@ -6,6 +6,11 @@
 
 TMemoDocument::TMemoDocument() : FStore(std::make_unique<TTextStore>())
 {
+    Listen();
+}
+
+void TMemoDocument::Listen()
+{
     FStore->SetChangeListener(
         [this](const TTextChange& change)
         {
@@ -32,6 +37,33 @@ TMemoDocument::TMemoDocument() : FStore(std::make_unique<TTextStore>())
 }
 
 TMemoDocument::~TMemoDocument() = default;
+
+std::unique_ptr<TTextStore> TMemoDocument::ReleaseStore()
+{
+    return TakeStore(std::make_unique<TTextStore>());
+}
+
+std::unique_ptr<TTextStore> TMemoDocument::TakeStore(std::unique_ptr<TTextStore> store)
+{
+    const long oldLength = FLength;
+    const int oldLines = FLineCount;
+    std::swap(FStore, store);
+    if (!FStore)
+        FStore = std::make_unique<TTextStore>();
+    store->SetChangeListener(nullptr);
+    Listen();
+    // Told as one change of the whole text.
+    FLength = Length();
+    FLineCount = LineCount();
+    TChange told;
+    told.RemovedEnd = oldLength;
+    told.InsertedEnd = FLength;
+    told.LastOldLine = oldLines - 1;
+    told.LineDelta = FLineCount - oldLines;
+    if (OnChanged)
+        OnChanged(told);
+    return store;
+}
 
 long TMemoDocument::Length() const
 {

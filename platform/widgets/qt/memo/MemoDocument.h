@@ -87,11 +87,18 @@ public:
     // The bytes of start..end, line ends as CR LF when crlf.
     size_t ExportLength(long start, long end, bool crlf) const;
     void Reserve(size_t bytes);
+    // The text's store taken out whole, an empty one left in its place; and a store put in
+    // place of the present one, which is answered. Each is told as one change of the whole
+    // text. The undo history goes with the store.
+    std::unique_ptr<TTextStore> ReleaseStore();
+    std::unique_ptr<TTextStore> TakeStore(std::unique_ptr<TTextStore> store);
     // The block whose bytes the imports to come bring, taken over so that they stay where
     // they lie (see TTextStore::Adopt).
     void Adopt(TByteBlock block);
 
 private:
+    void Listen();
+
     std::unique_ptr<TTextStore> FStore;
     // The line count as the last change left it.
     int FLineCount = 1;
