@@ -59,11 +59,23 @@ export QT_QPA_PLATFORM=xcb
 cd "$work" || fail "cannot enter $work"
 
 start_display() {
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" \
-        >"$work/xvfb.log" 2>&1 &
-    pids+=($!)
-    display_known() { [ -s "$work/display" ]; }
-    wait_for display_known || fail "Xvfb did not start"
+    # Xvfb picks a free display itself; one started at the same moment by another test may
+    # take the same number first, and then this one gives up: it is started again, up to
+    # three times.
+    local attempt xvfb
+    for attempt in 1 2 3; do
+        : >"$work/display"
+        Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" \
+            >>"$work/xvfb.log" 2>&1 &
+        xvfb=$!
+        pids+=("$xvfb")
+        known_or_ended() { [ -s "$work/display" ] || ! kill -0 "$xvfb" 2>/dev/null; }
+        wait_for known_or_ended
+        [ -s "$work/display" ] && kill -0 "$xvfb" 2>/dev/null && break
+        kill "$xvfb" 2>/dev/null
+        wait "$xvfb" 2>/dev/null
+    done
+    [ -s "$work/display" ] || fail "Xvfb did not start"
     export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
     # Ready once a client can talk to it.
     display_answers() { xprop -root _NET_SUPPORTED >/dev/null 2>&1 || xprop -root >/dev/null 2>&1; }
