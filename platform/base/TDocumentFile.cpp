@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -124,6 +125,24 @@ int FlushDirectory(const std::string& directory)
     return code == EINVAL ? 0 : code;
 }
 
+// Moves a file to a name that must be free; EEXIST when it is taken. Not through a second
+// link: file systems without unnamed files mostly have no hard links either (vfat, exFAT,
+// many FUSE ones). Where the file system cannot refuse to replace (ENOSYS, EINVAL), the name
+// is looked at first.
+int RenameWithoutReplacing(const std::string& from, const std::string& to)
+{
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    struct stat taken;
+    if (lstat(to.c_str(), &taken) == 0)
+        return EEXIST;
+    if (errno != ENOENT)
+        return errno;
+    return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
 std::string RandomSuffix()
 {
     static const char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -182,12 +201,8 @@ public:
                 0)
                 return errno;
         }
-        else
-        {
-            if (link(FName.c_str(), fullName.c_str()) != 0)
-                return errno;
-            unlink(FName.c_str());
-        }
+        else if (const int code = RenameWithoutReplacing(FName, fullName))
+            return code;
         FName = fullName;
         return 0;
     }
