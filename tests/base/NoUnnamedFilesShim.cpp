@@ -48,86 +48,86 @@ mode_t ModeOf(int flags, va_list arguments)
 
 extern "C"
 {
-int open(const char* path, int flags, ...)
-{
-    va_list arguments;
-    va_start(arguments, flags);
-    const mode_t mode = ModeOf(flags, arguments);
-    va_end(arguments);
-    if (Unnamed(flags))
-        return Refused(EOPNOTSUPP);
-    static const auto next = Next<int (*)(const char*, int, ...)>("open");
-    return next(path, flags, mode);
-}
+    int open(const char* path, int flags, ...)
+    {
+        va_list arguments;
+        va_start(arguments, flags);
+        const mode_t mode = ModeOf(flags, arguments);
+        va_end(arguments);
+        if (Unnamed(flags))
+            return Refused(EOPNOTSUPP);
+        static const auto next = Next<int (*)(const char*, int, ...)>("open");
+        return next(path, flags, mode);
+    }
 
-int open64(const char* path, int flags, ...)
-{
-    va_list arguments;
-    va_start(arguments, flags);
-    const mode_t mode = ModeOf(flags, arguments);
-    va_end(arguments);
-    if (Unnamed(flags))
-        return Refused(EOPNOTSUPP);
-    static const auto next = Next<int (*)(const char*, int, ...)>("open64");
-    return next(path, flags, mode);
-}
+    int open64(const char* path, int flags, ...)
+    {
+        va_list arguments;
+        va_start(arguments, flags);
+        const mode_t mode = ModeOf(flags, arguments);
+        va_end(arguments);
+        if (Unnamed(flags))
+            return Refused(EOPNOTSUPP);
+        static const auto next = Next<int (*)(const char*, int, ...)>("open64");
+        return next(path, flags, mode);
+    }
 
-int openat(int directory, const char* path, int flags, ...)
-{
-    va_list arguments;
-    va_start(arguments, flags);
-    const mode_t mode = ModeOf(flags, arguments);
-    va_end(arguments);
-    if (Unnamed(flags))
-        return Refused(EOPNOTSUPP);
-    static const auto next = Next<int (*)(int, const char*, int, ...)>("openat");
-    return next(directory, path, flags, mode);
-}
+    int openat(int directory, const char* path, int flags, ...)
+    {
+        va_list arguments;
+        va_start(arguments, flags);
+        const mode_t mode = ModeOf(flags, arguments);
+        va_end(arguments);
+        if (Unnamed(flags))
+            return Refused(EOPNOTSUPP);
+        static const auto next = Next<int (*)(int, const char*, int, ...)>("openat");
+        return next(directory, path, flags, mode);
+    }
 
-int openat64(int directory, const char* path, int flags, ...)
-{
-    va_list arguments;
-    va_start(arguments, flags);
-    const mode_t mode = ModeOf(flags, arguments);
-    va_end(arguments);
-    if (Unnamed(flags))
-        return Refused(EOPNOTSUPP);
-    static const auto next = Next<int (*)(int, const char*, int, ...)>("openat64");
-    return next(directory, path, flags, mode);
-}
+    int openat64(int directory, const char* path, int flags, ...)
+    {
+        va_list arguments;
+        va_start(arguments, flags);
+        const mode_t mode = ModeOf(flags, arguments);
+        va_end(arguments);
+        if (Unnamed(flags))
+            return Refused(EOPNOTSUPP);
+        static const auto next = Next<int (*)(int, const char*, int, ...)>("openat64");
+        return next(directory, path, flags, mode);
+    }
 
 #if QE_SHIM_KIND >= 1
-int link(const char*, const char*)
-{
-    return Refused(EPERM);
-}
-
-int linkat(int, const char*, int, const char*, int)
-{
-    return Refused(EPERM);
-}
-
-// vfat lets the owner and group be "changed" to what they are, and to nothing else.
-int fchown(int fd, uid_t owner, gid_t group)
-{
-    struct stat info;
-    if (fstat(fd, &info) != 0)
-        return -1;
-    if ((owner != static_cast<uid_t>(-1) && owner != info.st_uid) ||
-        (group != static_cast<gid_t>(-1) && group != info.st_gid))
+    int link(const char*, const char*)
+    {
         return Refused(EPERM);
-    return 0;
-}
+    }
+
+    int linkat(int, const char*, int, const char*, int)
+    {
+        return Refused(EPERM);
+    }
+
+    // vfat lets the owner and group be "changed" to what they are, and to nothing else.
+    int fchown(int fd, uid_t owner, gid_t group)
+    {
+        struct stat info;
+        if (fstat(fd, &info) != 0)
+            return -1;
+        if ((owner != static_cast<uid_t>(-1) && owner != info.st_uid) ||
+            (group != static_cast<gid_t>(-1) && group != info.st_gid))
+            return Refused(EPERM);
+        return 0;
+    }
 #endif
 
 #if QE_SHIM_KIND >= 2
-int renameat2(int fromDirectory, const char* from, int toDirectory, const char* to,
-              unsigned int flags)
-{
-    if (flags != 0)
-        return Refused(EINVAL);
-    return renameat(fromDirectory, from, toDirectory, to);
-}
+    int renameat2(int fromDirectory, const char* from, int toDirectory, const char* to,
+                  unsigned int flags)
+    {
+        if (flags != 0)
+            return Refused(EINVAL);
+        return renameat(fromDirectory, from, toDirectory, to);
+    }
 #endif
 }
 

@@ -67,7 +67,7 @@ constexpr TSaveCase SaveCases[] = {
 // directory for copies that do not fit beside it.
 class TScene
 {
-public:
+  public:
     explicit TScene(TSavePath path)
         : FPath(path), Folder(FDirectory.File("open")), Name(Folder + "/doc.txt"),
           Second(Folder + "/second.txt"), Cache(FDirectory.File("cache"))
@@ -132,11 +132,11 @@ public:
                           });
     }
 
-private:
+  private:
     TSavePath FPath;
     TTemporaryDirectory FDirectory;
 
-public:
+  public:
     const std::string Folder;
     const std::string Name;
     const std::string Second;

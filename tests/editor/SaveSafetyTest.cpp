@@ -386,7 +386,9 @@ TEST_F(SaveSafety, AFileOfAnotherOwnerThatTheUserMayWriteKeepsItsOwner)
 }
 
 // A save killed (SIGKILL) at one of its steps: whatever the step, the file is left whole
-// (old or new), or damaged beside a whole copy of the new text; nothing else is left.
+// (old or new), or damaged beside a whole copy of the new text; nothing else is left, but
+// for the hidden new file of a save killed before it was named on a file system without
+// unnamed files.
 
 namespace
 {
@@ -408,7 +410,10 @@ enum class TLayout
     HardLinks,
     // A file the user may write in a directory the user may not: rewritten in place, its
     // copy in the user's cache directory.
-    LockedDirectory
+    LockedDirectory,
+    // Another's file that the user may write, in a directory the user may write: a new file
+    // could not keep its owner, so it is rewritten in place, its copy beside it.
+    OtherOwner
 };
 
 enum class TLeft
@@ -456,6 +461,17 @@ bool UnnamedFilesWork(const std::string& directory)
     close(fd);
     return true;
 }
+
+bool HardLinksWork(const std::string& directory)
+{
+    const std::string probe = directory + "/probe";
+    const std::string second = directory + "/probe-link";
+    WriteFileBytes(probe, "");
+    const bool works = link(probe.c_str(), second.c_str()) == 0;
+    unlink(second.c_str());
+    unlink(probe.c_str());
+    return works;
+}
 } // namespace
 
 class SaveSafetyKilled : public SaveSafety, public ::testing::WithParamInterface<TKillCase>
@@ -465,19 +481,32 @@ class SaveSafetyKilled : public SaveSafety, public ::testing::WithParamInterface
 TEST_P(SaveSafetyKilled, LeavesOneWholeText)
 {
     const TKillCase& c = GetParam();
-    if (c.Layout == TLayout::LockedDirectory && !RunningAsRoot())
+    const bool unprivileged =
+        c.Layout == TLayout::LockedDirectory || c.Layout == TLayout::OtherOwner;
+    if (unprivileged && !RunningAsRoot())
         GTEST_SKIP() << "needs root to hand the save to an unprivileged user";
-    if (!UnnamedFilesWork(Directory.Path()))
-        GTEST_SKIP() << "the file system has no unnamed files; a crash leaves a hidden one";
+    if (c.Layout == TLayout::HardLinks && !HardLinksWork(Directory.Path()))
+        GTEST_SKIP() << "the file system has no hard links";
+    // Without them the new file has a hidden name from the start, which a crash before the
+    // rename leaves behind.
+    const bool unnamedFiles = UnnamedFilesWork(Directory.Path());
     // Five megabytes: five pieces of the write, so that a kill can fall between them.
     const size_t size = 5u << 20;
     const std::string old = LinesOfLetter('o', size);
     const std::string fresh = LinesOfLetter('n', size);
 
-    const std::string folder =
-        c.Layout == TLayout::LockedDirectory ? Directory.File("locked") : Directory.Path();
+    const std::string folder = c.Layout == TLayout::LockedDirectory ? Directory.File("locked")
+                               : c.Layout == TLayout::OtherOwner    ? Directory.File("open")
+                                                                    : Directory.Path();
     if (c.Layout == TLayout::LockedDirectory)
+    {
         ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    }
+    if (c.Layout == TLayout::OtherOwner)
+    {
+        ASSERT_EQ(mkdir(folder.c_str(), 0777), 0);
+        ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+    }
     const std::string cache = Directory.File("cache");
     ASSERT_EQ(mkdir(cache.c_str(), 0777), 0);
     ASSERT_EQ(chmod(cache.c_str(), 0777), 0);
@@ -486,19 +515,21 @@ TEST_P(SaveSafetyKilled, LeavesOneWholeText)
     WriteFileBytes(name, old);
     ASSERT_EQ(chmod(name.c_str(), 0666), 0);
     if (c.Layout == TLayout::HardLinks)
+    {
         ASSERT_EQ(link(name.c_str(), second.c_str()), 0);
+    }
     ModifiedText(fresh);
 
-    const TChildSave child = SaveInChild(
-        c.Layout == TLayout::LockedDirectory ? TChildUser::Unprivileged : TChildUser::Same, name,
-        [&]
-        {
-            setenv("XDG_CACHE_HOME", cache.c_str(), 1);
-            KillStep = c.Step;
-            KillAt = c.KillAt;
-            StepsSeen = 0;
-            SetSaveStepObserver(KillAtTheChosenStep);
-        });
+    const TChildSave child =
+        SaveInChild(unprivileged ? TChildUser::Unprivileged : TChildUser::Same, name,
+                    [&]
+                    {
+                        setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+                        KillStep = c.Step;
+                        KillAt = c.KillAt;
+                        StepsSeen = 0;
+                        SetSaveStepObserver(KillAtTheChosenStep);
+                    });
     if (c.KillAt > 0)
         ASSERT_EQ(child.ExitCode, 128 + SIGKILL) << "the save was to be killed";
     else
@@ -520,13 +551,25 @@ TEST_P(SaveSafetyKilled, LeavesOneWholeText)
         EXPECT_TRUE(left == (newText ? fresh : old)) << "the whole " << (newText ? "new" : "old")
                                                      << " text, " << left.size() << " bytes";
     if (c.Layout == TLayout::HardLinks)
+    {
         EXPECT_EQ(StatOf(second).st_ino, StatOf(name).st_ino) << "still one file";
+    }
+    if (c.Layout == TLayout::OtherOwner)
+    {
+        EXPECT_EQ(StatOf(name).st_uid, 0u) << "still root's file";
+    }
 
     // The copy, where one is to be left, and nothing else.
     const bool copyLeft = c.Left == TLeft::OldFileAndCopy || damaged ||
                           c.Left == TLeft::NewFileAndCopy;
     const std::string copyPlace = c.Layout == TLayout::LockedDirectory ? cache + "/qe" : folder;
+    // Killed while the new file (or the copy) was written or once it was flushed: before it
+    // had a name of its own.
+    const bool beforeItsName =
+        c.KillAt > 0 && (c.Step == TSaveStep::NewFilePiece || c.Step == TSaveStep::NewFileFlushed);
+    const std::string hiddenPrefix = ".document.txt.";
     int copies = 0;
+    int hidden = 0;
     for (const std::string& place : {folder, cache + "/qe"})
     {
         if (!std::filesystem::exists(place))
@@ -537,6 +580,18 @@ TEST_P(SaveSafetyKilled, LeavesOneWholeText)
             if (entry.path() == name || entry.path() == second || entry.path() == cache ||
                 file == "locked")
                 continue;
+            if (!unnamedFiles && beforeItsName && file.rfind(hiddenPrefix, 0) == 0 &&
+                file.size() == hiddenPrefix.size() + 6)
+            {
+                // Left by the crash where only named files can be made; it holds no more
+                // than the start of the new text, and the file is whole beside it.
+                EXPECT_EQ(place, c.Layout == TLayout::Plain ? folder : copyPlace);
+                const std::string part = ReadFileBytes(entry.path());
+                EXPECT_TRUE(fresh.compare(0, part.size(), part) == 0)
+                    << "a part of the new text, " << part.size() << " bytes";
+                ++hidden;
+                continue;
+            }
             EXPECT_EQ(file, "document.txt.qe-new-copy") << "nothing but the copy is left";
             EXPECT_EQ(place, copyPlace);
             EXPECT_TRUE(ReadFileBytes(entry.path()) == fresh) << "the copy holds the new text";
@@ -545,6 +600,7 @@ TEST_P(SaveSafetyKilled, LeavesOneWholeText)
         }
     }
     EXPECT_EQ(copies, copyLeft ? 1 : 0);
+    EXPECT_LE(hidden, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -568,5 +624,15 @@ INSTANTIATE_TEST_SUITE_P(
         TKillCase{"LockedDirectoryWhileTheFileIsOverwritten", TLayout::LockedDirectory,
                   TSaveStep::InPlacePiece, 4, TLeft::DamagedFileAndCopy},
         TKillCase{"LockedDirectoryToTheEnd", TLayout::LockedDirectory, TSaveStep::NewFilePiece,
-                  0, TLeft::NewFile}),
+                  0, TLeft::NewFile},
+        TKillCase{"OtherOwnerWhileTheCopyIsWritten", TLayout::OtherOwner,
+                  TSaveStep::NewFilePiece, 2, TLeft::OldFile},
+        TKillCase{"OtherOwnerOnceTheCopyIsFlushed", TLayout::OtherOwner,
+                  TSaveStep::NewFileFlushed, 1, TLeft::OldFile},
+        TKillCase{"OtherOwnerOnceTheCopyIsNamed", TLayout::OtherOwner, TSaveStep::CopyNamed, 1,
+                  TLeft::OldFileAndCopy},
+        TKillCase{"OtherOwnerWhileTheFileIsOverwritten", TLayout::OtherOwner,
+                  TSaveStep::InPlacePiece, 3, TLeft::DamagedFileAndCopy},
+        TKillCase{"OtherOwnerToTheEnd", TLayout::OtherOwner, TSaveStep::NewFilePiece, 0,
+                  TLeft::NewFile}),
     [](const auto& info) { return std::string(info.param.Name); });
