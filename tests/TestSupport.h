@@ -16,6 +16,9 @@ std::string MakeTemporaryDirectory(const std::string& prefix);
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 
+// The file system of directory lets a file have a second name (vfat, for one, does not).
+bool HardLinksWork(const std::string& directory);
+
 // Sets (or, with no value, unsets) an environment variable for as long as the object lives,
 // then puts back what was there.
 class TEnvironmentVariable

@@ -51,6 +51,17 @@ void WriteFileBytes(const std::string& path, const std::string& bytes)
         throw std::runtime_error("cannot write " + path);
 }
 
+bool HardLinksWork(const std::string& directory)
+{
+    const std::string probe = directory + "/probe";
+    const std::string second = directory + "/probe-link";
+    WriteFileBytes(probe, "");
+    const bool works = link(probe.c_str(), second.c_str()) == 0;
+    unlink(second.c_str());
+    unlink(probe.c_str());
+    return works;
+}
+
 TEnvironmentVariable::TEnvironmentVariable(std::string name,
                                            const std::optional<std::string>& value)
     : FName(std::move(name))

@@ -46,55 +46,29 @@ mode_t ModeOf(int flags, va_list arguments)
 }
 } // namespace
 
+// Each open function as the C library has it; the mode comes only with flags that ask for
+// one.
+#define QE_REFUSE_UNNAMED(function, parameters, arguments)                                         \
+    int function parameters                                                                        \
+    {                                                                                              \
+        va_list rest;                                                                              \
+        va_start(rest, flags);                                                                     \
+        const mode_t mode = ModeOf(flags, rest);                                                   \
+        va_end(rest);                                                                              \
+        if (Unnamed(flags))                                                                        \
+            return Refused(EOPNOTSUPP);                                                            \
+        static const auto next = Next<int(*) parameters>(#function);                               \
+        return next arguments;                                                                     \
+    }
+
 extern "C"
 {
-    int open(const char* path, int flags, ...)
-    {
-        va_list arguments;
-        va_start(arguments, flags);
-        const mode_t mode = ModeOf(flags, arguments);
-        va_end(arguments);
-        if (Unnamed(flags))
-            return Refused(EOPNOTSUPP);
-        static const auto next = Next<int (*)(const char*, int, ...)>("open");
-        return next(path, flags, mode);
-    }
-
-    int open64(const char* path, int flags, ...)
-    {
-        va_list arguments;
-        va_start(arguments, flags);
-        const mode_t mode = ModeOf(flags, arguments);
-        va_end(arguments);
-        if (Unnamed(flags))
-            return Refused(EOPNOTSUPP);
-        static const auto next = Next<int (*)(const char*, int, ...)>("open64");
-        return next(path, flags, mode);
-    }
-
-    int openat(int directory, const char* path, int flags, ...)
-    {
-        va_list arguments;
-        va_start(arguments, flags);
-        const mode_t mode = ModeOf(flags, arguments);
-        va_end(arguments);
-        if (Unnamed(flags))
-            return Refused(EOPNOTSUPP);
-        static const auto next = Next<int (*)(int, const char*, int, ...)>("openat");
-        return next(directory, path, flags, mode);
-    }
-
-    int openat64(int directory, const char* path, int flags, ...)
-    {
-        va_list arguments;
-        va_start(arguments, flags);
-        const mode_t mode = ModeOf(flags, arguments);
-        va_end(arguments);
-        if (Unnamed(flags))
-            return Refused(EOPNOTSUPP);
-        static const auto next = Next<int (*)(int, const char*, int, ...)>("openat64");
-        return next(directory, path, flags, mode);
-    }
+    QE_REFUSE_UNNAMED(open, (const char* path, int flags, ...), (path, flags, mode))
+    QE_REFUSE_UNNAMED(open64, (const char* path, int flags, ...), (path, flags, mode))
+    QE_REFUSE_UNNAMED(openat, (int directory, const char* path, int flags, ...),
+                      (directory, path, flags, mode))
+    QE_REFUSE_UNNAMED(openat64, (int directory, const char* path, int flags, ...),
+                      (directory, path, flags, mode))
 
 #if QE_SHIM_KIND >= 1
     int link(const char*, const char*)

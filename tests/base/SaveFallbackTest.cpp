@@ -26,17 +26,6 @@ std::set<std::string> NamesIn(const std::string& directory)
     return names;
 }
 
-bool HardLinksWork(const std::string& directory)
-{
-    const std::string probe = directory + "/probe";
-    const std::string second = directory + "/probe-link";
-    WriteFileBytes(probe, "");
-    const bool works = link(probe.c_str(), second.c_str()) == 0;
-    unlink(second.c_str());
-    unlink(probe.c_str());
-    return works;
-}
-
 enum class TSavePath
 {
     // The name was free: the file is made by the open and replaced by the save.

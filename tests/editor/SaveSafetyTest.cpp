@@ -461,17 +461,6 @@ bool UnnamedFilesWork(const std::string& directory)
     close(fd);
     return true;
 }
-
-bool HardLinksWork(const std::string& directory)
-{
-    const std::string probe = directory + "/probe";
-    const std::string second = directory + "/probe-link";
-    WriteFileBytes(probe, "");
-    const bool works = link(probe.c_str(), second.c_str()) == 0;
-    unlink(second.c_str());
-    unlink(probe.c_str());
-    return works;
-}
 } // namespace
 
 class SaveSafetyKilled : public SaveSafety, public ::testing::WithParamInterface<TKillCase>
