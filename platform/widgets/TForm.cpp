@@ -20,7 +20,6 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -47,8 +46,11 @@ struct TFormImpl
     TBounds LastNormal;
     // What a centred frame is centred on.
     TBounds CentreArea;
-    // The client area last asked of the window manager, until it answers with it.
-    QRect AwaitedClient;
+    // The client area last asked of the window manager while shown, until it shows it there.
+    QRect AskedClient;
+    // The form this one was centred over while that form's own placement was under way: this
+    // one follows it until the window manager has placed it.
+    QPointer<QWidget> CentredOver;
     TBounds PreviousNormal;
     QRect LastClient;
 };
@@ -58,6 +60,11 @@ namespace
 int ScreenHeight()
 {
     return Screen ? Screen->GetHeight() : 768;
+}
+
+TBounds ScreenArea()
+{
+    return TBounds{0, 0, Screen ? Screen->GetWidth() : 1024, ScreenHeight()};
 }
 
 // Window decorations around the client widget as far as the toolkit knows them.
@@ -243,8 +250,8 @@ void TForm::ApplyFrame(int left, int bottom, int width, int height)
         // Placed by its client area, which does not depend on what the toolkit has learnt
         // of the frame so far.
         const QRect client(left + margins.left(), top + margins.top(), clientWidth, clientHeight);
-        if (window->isVisible() && window->geometry() != client)
-            FFormImpl->AwaitedClient = client;
+        FFormImpl->AskedClient =
+            window->isVisible() && window->geometry() != client ? client : QRect();
         window->setGeometry(client);
     }
     else
@@ -348,11 +355,9 @@ void TForm::DeliverMove()
     QWidget* window = Widget();
     if (!window->isVisible())
         return;
-    if (FFormImpl->AwaitedClient.isValid() && window->geometry() == FFormImpl->AwaitedClient)
-    {
-        FFormImpl->AwaitedClient = QRect();
-        RunDeferredState();
-    }
+    if (window->geometry() == FFormImpl->AskedClient)
+        FFormImpl->AskedClient = QRect();
+    RecentreFormsOverThis();
     if (SettleFrame())
         return;
     // A geometry asked for waits for the decoration; a maximised or minimised window keeps
@@ -360,6 +365,13 @@ void TForm::DeliverMove()
     if (FFramePending != TFramePending::None || FStateRequested || !IsNormal(window) ||
         !NoteMargins())
         return;
+    if (FRestoreHold == TRestoreHold::UntilPlaced)
+    {
+        if (!ShowsHeldFrame())
+            return;
+        FRestoreHold = TRestoreHold::None;
+        FHasRestoreBounds = false;
+    }
     const QRect client = window->geometry();
     const QRect frame = client.marginsAdded(FrameMargins());
     SetWindowPosQuiet(frame.x(), ScreenHeight() - frame.y() - frame.height(), frame.width(),
@@ -450,22 +462,16 @@ void TForm::SetWindowState(TWindowState value)
         return;
     if (value != TWindowState::Normal && IsNormal(Widget()))
     {
-        // The window manager keeps the frame it has now to restore it to: once it is right,
-        // and once it has placed it (a maximise before that may come back to an older frame).
-        if (FFramePending != TFramePending::None || FFormImpl->AwaitedClient.isValid())
+        // The frame given is the one it returns to, whatever the window manager reports
+        // meanwhile (it may still be answering older requests): restored, it is placed there.
+        ReturnToGivenFrame();
+        // Asked of the window manager once it has framed the window and been asked for that
+        // frame, so that its own restore rectangle is the same one.
+        if (FFramePending != TFramePending::None)
         {
             FStateDeferred = true;
-            if (FFormImpl->AwaitedClient.isValid())
-                // A window manager that places the frame elsewhere says so with no answer.
-                QTimer::singleShot(1000, Widget(),
-                                   [this]
-                                   {
-                                       FFormImpl->AwaitedClient = QRect();
-                                       RunDeferredState();
-                                   });
             return;
         }
-        KeepRestoreBounds();
         // Until the window manager has done it, a normal state reported meanwhile is an old one.
         FStateRequested = WindowManagerAnnouncesFrames();
     }
@@ -498,12 +504,22 @@ void TForm::SetRestoreBounds(int left, int bottom, int width, int height)
     if (state == TWindowState::Normal)
     {
         FHasRestoreBounds = false;
+        FRestoreHold = TRestoreHold::None;
         SetWindowPos(left, bottom, width, height);
         return;
     }
     FRestoreBounds = TBounds{left, bottom, width, height};
     FHasRestoreBounds = true;
-    FApplyRestoreBounds = true;
+    FRestoreHold = TRestoreHold::UntilRestored;
+}
+
+void TForm::ReturnToGivenFrame()
+{
+    if (FHasRestoreBounds)
+        return;
+    FRestoreBounds = Bounds();
+    FHasRestoreBounds = true;
+    FRestoreHold = TRestoreHold::UntilRestored;
 }
 
 void TForm::KeepRestoreBounds()
@@ -527,22 +543,42 @@ void TForm::DeliverWindowStateChange()
         FStateRequested = false;
     if (GetWindowState() != TWindowState::Normal || !IsNormal(Widget()))
     {
+        // The window manager answered with another state: no normal frame is to come.
+        FFormImpl->AskedClient = QRect();
         KeepRestoreBounds();
+        // Maximised again before the held frame was shown: it is placed at the next restore.
+        if (FRestoreHold == TRestoreHold::UntilPlaced)
+            FRestoreHold = TRestoreHold::UntilRestored;
         return;
     }
-    if (FStateRequested)
+    if (FStateRequested || FRestoreHold == TRestoreHold::UntilPlaced)
         return;
-    FHasRestoreBounds = false;
-    if (FApplyRestoreBounds)
+    if (FRestoreHold == TRestoreHold::UntilRestored)
     {
-        // Restored to a rectangle the window manager does not know of: placed once it has
-        // restored the frame it knows.
-        FApplyRestoreBounds = false;
+        // Restored to whatever frame the window manager kept: placed where it was given, once
+        // the window manager has restored it.
+        FRestoreHold = TRestoreHold::UntilPlaced;
         SetWindowPosQuiet(FRestoreBounds.Left, FRestoreBounds.Bottom, FRestoreBounds.Width,
                           FRestoreBounds.Height);
         FFramePending = TFramePending::Frame;
         SettleFrame();
+        return;
     }
+    FHasRestoreBounds = false;
+}
+
+bool TForm::ShowsHeldFrame() const
+{
+    // Where it was asked for: a report of the same size elsewhere can be an older one. The
+    // window manager keeps it no smaller than the form allows.
+    const QMargins margins = FrameMargins();
+    const QWidget* window = Widget();
+    const TBounds& held = FRestoreBounds;
+    const QRect client(held.Left + margins.left(),
+                       ScreenHeight() - held.Bottom - held.Height + margins.top(),
+                       held.Width - margins.left() - margins.right(),
+                       held.Height - margins.top() - margins.bottom());
+    return window->geometry() == QRect(client.topLeft(), client.size().expandedTo(window->minimumSize()));
 }
 
 void TForm::SetMinTrackWidth(int value)
@@ -654,7 +690,7 @@ void TForm::CentreOver(const TBounds& area)
                                                              : TFramePending::Centre;
 }
 
-TBounds TForm::ActiveWindowArea() const
+const TForm* TForm::FormInUse() const
 {
     // The active window when it is one of the program's forms, else the main form.
     const auto formOf = [this](QWidget* window) -> const TForm*
@@ -666,14 +702,39 @@ TBounds TForm::ActiveWindowArea() const
     const TForm* form = formOf(QApplication::activeWindow());
     if (!form && Application && Application->GetMainForm())
         form = formOf(Application->GetMainForm()->Widget());
-    QWidget* active = form ? form->Widget() : nullptr;
-    if (!form)
-        return TBounds{0, 0, Screen ? Screen->GetWidth() : 1024, ScreenHeight()};
-    QRect frame = active->geometry();
-    if (IsNormal(active))
-        frame = frame.marginsAdded(form->FrameMargins());
+    return form;
+}
+
+TBounds TForm::FrameOnScreen() const
+{
+    const QWidget* window = Widget();
+    QRect frame = window->geometry();
+    if (IsNormal(window))
+        frame = frame.marginsAdded(FrameMargins());
     return TBounds{frame.x(), ScreenHeight() - frame.y() - frame.height(), frame.width(),
                    frame.height()};
+}
+
+bool TForm::PlacementSettled() const
+{
+    return FFramePending == TFramePending::None && !FStateDeferred && !FStateRequested &&
+           !FFormImpl->AskedClient.isValid() &&
+           (FFormImpl->MarginsKnown || !WindowManagerAnnouncesFrames());
+}
+
+void TForm::RecentreFormsOverThis()
+{
+    const bool settled = PlacementSettled();
+    for (QWidget* window : QApplication::topLevelWidgets())
+    {
+        auto* form = dynamic_cast<TForm*>(ControlOfWidget(window));
+        if (!form || form == this || form->FFormImpl->CentredOver != Widget())
+            continue;
+        if (window->isVisible())
+            form->CentreOver(FrameOnScreen());
+        if (settled || !window->isVisible())
+            form->FFormImpl->CentredOver = nullptr;
+    }
 }
 
 void TForm::PrepareFirstShow()
@@ -693,7 +754,7 @@ void TForm::PrepareFirstShow()
     }
     SetupShow();
     if (FPosition == TPosition::ScreenCenter)
-        CentreOver(TBounds{0, 0, Screen ? Screen->GetWidth() : 1024, ScreenHeight()});
+        CentreOver(ScreenArea());
     ApplyTabOrder(this);
     FSetUp = true;
 }
@@ -711,10 +772,17 @@ void TForm::SetVisible(bool value)
     if (value)
     {
         PrepareFirstShow();
-        // The platform's own placement: over the window the user works in, each time.
+        // The platform's own placement: over the window the user works in, each time; over
+        // where the window manager puts it, when it has not placed it yet (a box at start-up).
         if (FPosition == TPosition::Default && !window->isVisible())
-            CentreOver(ActiveWindowArea());
+        {
+            const TForm* over = FormInUse();
+            CentreOver(over ? over->FrameOnScreen() : ScreenArea());
+            FFormImpl->CentredOver = over && !over->PlacementSettled() ? over->Widget() : nullptr;
+        }
         TControl::SetVisible(true);
+        if (FPendingWindowState != TWindowState::Normal && !window->isVisible())
+            ReturnToGivenFrame();
         if (FPendingWindowState == TWindowState::Maximized)
             window->showMaximized();
         else if (FPendingWindowState == TWindowState::Minimized)

@@ -144,12 +144,23 @@ private:
     void RunDeferredState();
     // Keeps the normal frame as the rectangle a maximised or minimised form returns to.
     void KeepRestoreBounds();
+    // The same for a frame the program gave: placed there again once restored, wherever the
+    // window manager puts it.
+    void ReturnToGivenFrame();
+    // True when the window manager shows the normal window at the held restore frame.
+    bool ShowsHeldFrame() const;
     void PrepareFirstShow();
     // Centres the frame over an area of the screen, again once the decoration is known.
     void CentreOver(const TBounds& area);
     void CentreFrame();
-    // The frame of the program's window the user works in, else the screen.
-    TBounds ActiveWindowArea() const;
+    // The program's form the user works in, if any.
+    const TForm* FormInUse() const;
+    // The frame where the window system shows it, from the screen's lower-left corner.
+    TBounds FrameOnScreen() const;
+    // True when the window manager has placed the form as it was last asked to.
+    bool PlacementSettled() const;
+    // Centres again the forms centred over this one before its placement had settled.
+    void RecentreFormsOverThis();
 
     std::string FCaption;
     TBorderStyle FBorderStyle = TBorderStyle::Sizeable;
@@ -170,8 +181,16 @@ private:
     TModalLoop* FModalLoop = nullptr;
     bool FSetUp = false;
     bool FHasRestoreBounds = false;
-    // The restore rectangle was given while maximised: the window takes it when restored.
-    bool FApplyRestoreBounds = false;
+    // A restore rectangle the program gave, which the window manager may not know of: held
+    // until the window is restored, then until the window manager shows it there (reports of
+    // other frames meanwhile answer older requests, or a restore of its own that it undoes).
+    enum class TRestoreHold
+    {
+        None,
+        UntilRestored,
+        UntilPlaced
+    };
+    TRestoreHold FRestoreHold = TRestoreHold::None;
     // A maximise or minimise waits for the frame to be placed; one is asked of the window
     // manager and not done yet.
     bool FStateDeferred = false;
