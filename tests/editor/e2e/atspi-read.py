@@ -4,6 +4,7 @@
 #   window TITLE          the application "qe" has a frame named TITLE at window position 0,0
 #   text NAME             a text control named NAME, inside the frame, positioned in the window
 #   status TEXT           a status bar whose first label reads TEXT, and three more labels
+#   panel N:TEXT          the status bar's label N (from 0) reads TEXT
 #   dialog TITLE          a dialog named TITLE at window position 0,0
 #   caret N               the text control's caret offset is N, and a caret event reported it
 #   content TEXT          the text control holds TEXT
@@ -98,6 +99,14 @@ def check(kind, value):
             failures.append(f"status bar children {roles}, four labels expected")
         elif labels[0].get_name() != value:
             failures.append(f"message panel reads {labels[0].get_name()!r}, not {value!r}")
+    elif kind == "panel":
+        index, _, text = value.partition(":")
+        bar = find("status bar")
+        label = bar.get_child_at_index(int(index)) if bar is not None else None
+        if label is None:
+            failures.append(f"no status panel {index}")
+        elif label.get_name() != text:
+            failures.append(f"status panel {index} reads {label.get_name()!r}, not {text!r}")
     elif kind == "dialog":
         check_window("dialog", value)
     elif kind == "caret":
