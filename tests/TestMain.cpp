@@ -5,9 +5,27 @@
 #include "TApplication.h"
 #include "TestSupport.h"
 
+#include <QtGlobal>
+#include <QString>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+
+namespace
+{
+QtMessageHandler ToolkitMessages = nullptr;
+
+// The offscreen platform has no stacking order, pointer grabs or size hints, and says so at each
+// call the program makes; every other message of the toolkit passes.
+void PassAllButOffscreenNotices(QtMsgType type, const QMessageLogContext& context,
+                                const QString& message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("This plugin does not support")))
+        return;
+    ToolkitMessages(type, context, message);
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -20,6 +38,7 @@ int main(int argc, char** argv)
     if (!home.Entered())
         return 2;
 
+    ToolkitMessages = qInstallMessageHandler(PassAllButOffscreenNotices);
     RuntimeStartup(argc, argv);
     int result = 0;
     {

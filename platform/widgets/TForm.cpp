@@ -790,9 +790,7 @@ void TForm::SetVisible(bool value)
         else
             window->show();
         SettleFrame();
-        // The offscreen platform used by tests has no stacking order to change.
-        if (QGuiApplication::platformName() != QLatin1String("offscreen"))
-            window->raise();
+        window->raise();
         window->activateWindow();
         if (FActiveControl)
             FActiveControl->Widget()->setFocus(Qt::OtherFocusReason);
@@ -813,8 +811,7 @@ void TForm::SetVisible(bool value)
 
 void TForm::Activate()
 {
-    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
-        Widget()->raise();
+    Widget()->raise();
     Widget()->activateWindow();
 }
 

@@ -346,3 +346,26 @@ INSTANTIATE_TEST_SUITE_P(
                             mrYes}),
     [](const ::testing::TestParamInfo<TDestroyedModalCase>& info)
     { return "Case" + std::to_string(info.index); });
+
+// Showing a form and activating it bring it forward with the input focus, the same on every
+// platform the program runs on.
+TEST(Forms, ShowingAndActivatingGiveTheFormTheFocus)
+{
+    TForm first(nullptr);
+    TForm second(nullptr);
+    int firstActivated = 0;
+    first.OnActivate = [&](TObject*) { ++firstActivated; };
+    first.SetVisible(true);
+    QApplication::processEvents();
+    EXPECT_TRUE(first.IsActive());
+    second.SetVisible(true);
+    QApplication::processEvents();
+    EXPECT_TRUE(second.IsActive());
+    EXPECT_FALSE(first.IsActive());
+    const int before = firstActivated;
+    first.Activate();
+    QApplication::processEvents();
+    EXPECT_TRUE(first.IsActive());
+    EXPECT_FALSE(second.IsActive());
+    EXPECT_EQ(firstActivated, before + 1);
+}
