@@ -5,8 +5,8 @@
 #include "TApplication.h"
 #include "TestSupport.h"
 
-#include <QtGlobal>
 #include <QString>
+#include <QtGlobal>
 
 #include <gtest/gtest.h>
 

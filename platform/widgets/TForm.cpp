@@ -12,7 +12,6 @@
 #include "WindowFrame.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QEventLoop>
 #include <QIcon>
 #include <QMargins>
@@ -180,6 +179,12 @@ void TForm::SetWindowPos(int left, int bottom, int width, int height)
     // for what it was given (a centred frame stays centred).
     if (FFramePending != TFramePending::None && TBounds{left, bottom, width, height} == Bounds())
         return;
+    // A frame the program gives now replaces a restore frame still waiting to be shown.
+    if (FRestoreHold == TRestoreHold::UntilPlaced)
+    {
+        FRestoreHold = TRestoreHold::None;
+        FHasRestoreBounds = false;
+    }
     // The frame size counts; until the decoration is known the client size is a guess.
     FFramePending = NoteMargins() ? TFramePending::None : TFramePending::Frame;
     ApplyFrame(left, bottom, width, height);
@@ -578,7 +583,8 @@ bool TForm::ShowsHeldFrame() const
                        ScreenHeight() - held.Bottom - held.Height + margins.top(),
                        held.Width - margins.left() - margins.right(),
                        held.Height - margins.top() - margins.bottom());
-    return window->geometry() == QRect(client.topLeft(), client.size().expandedTo(window->minimumSize()));
+    return window->geometry() ==
+           QRect(client.topLeft(), client.size().expandedTo(window->minimumSize()));
 }
 
 void TForm::SetMinTrackWidth(int value)
