@@ -3,6 +3,7 @@
 
 #include "CupsTestServer.h"
 #include "PdfText.h"
+#include "ScopeExit.h"
 #include "TPrinter.h"
 #include "TestSupport.h"
 
@@ -276,22 +277,32 @@ TEST_F(PrinterTest, WidthTableMeasuresEachByteAndLinesGoOutAtThoseWidths)
     EXPECT_NEAR(last->XMax, Points(600 + sum), 1.5) << "the line ends where its widths say";
 }
 
+// Chooses the orientation (the dialog's button of that name) in the printer's own dialog.
+bool ChooseOrientation(const char* button)
+{
+    bool chosen = false;
+    WhenToolkitDialogShows(
+        [&chosen, button](QDialog* dialog)
+        {
+            auto* choice = dialog->findChild<QRadioButton*>(QString::fromLatin1(button));
+            if (choice)
+            {
+                choice->click();
+                chosen = true;
+            }
+            dialog->accept();
+        });
+    Printer()->ShowJobProperties();
+    return chosen;
+}
+
 TEST_F(PrinterTest, SettingsChosenInThePrintersDialogStayForLaterJobs)
 {
     const std::string file = Directory.File("landscape.pdf");
     Printer()->SetOutputFileName(file);
-    bool sawDialog = false;
-    WhenToolkitDialogShows(
-        [&sawDialog](QDialog* dialog)
-        {
-            sawDialog = true;
-            auto* landscape = dialog->findChild<QRadioButton*>(QStringLiteral("landscape"));
-            if (landscape)
-                landscape->click();
-            dialog->accept();
-        });
-    Printer()->ShowJobProperties();
-    ASSERT_TRUE(sawDialog);
+    ASSERT_TRUE(ChooseOrientation("landscape"));
+    // The printer is one for the whole program: the next test finds it upright again.
+    const TScopeExit upright([] { ChooseOrientation("portrait"); });
 
     Printer()->BeginDoc();
     EXPECT_GT(Printer()->GetPageWidth(), Printer()->GetPageHeight());
