@@ -839,11 +839,7 @@ void TForm::Close()
     if (FClosing)
         return;
     FClosing = true;
-    struct TReset
-    {
-        bool& Flag;
-        ~TReset() { Flag = false; }
-    } reset{FClosing};
+    const TScopeExit reset([this] { FClosing = false; });
 
     if (!CloseQuery())
         return;
