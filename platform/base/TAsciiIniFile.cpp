@@ -174,11 +174,20 @@ void TAsciiIniFile::Load(size_t lineLimit)
 void TAsciiIniFile::Parse(size_t lineLimit)
 {
     TTextLines lines(FText);
-    // Every line is at most one section or one entry: room for that many costs address
-    // space only, and spares the copies of growing.
-    const size_t lineCount = static_cast<size_t>(std::count(FText.begin(), FText.end(), '\n'));
-    FEntries.reserve(lineCount + 1);
-    FSections.reserve(lineCount + 1);
+    // A header line is at most one section and any other line at most one entry: room for
+    // that many spares the copies of growing, and takes no more than a file of either kind
+    // needs. (Lines ended by a CR alone are not counted; their records grow the vectors.)
+    size_t headers = !FText.empty() && FText[0] == '[' ? 1 : 0;
+    size_t lineCount = 0;
+    for (const char* at = FText.data(); (at = static_cast<const char*>(std::memchr(
+                                             at, '\n', FText.data() + FText.size() - at)));)
+    {
+        ++lineCount;
+        if (++at < FText.data() + FText.size() && *at == '[')
+            ++headers;
+    }
+    FEntries.reserve(lineCount + 1 - headers);
+    FSections.reserve(headers + 1);
 
     const char* base = FText.data();
     const auto spanOf = [base](std::string_view text)
@@ -264,9 +273,7 @@ void TAsciiIniFile::JoinAndIndexSections()
                 FEntries[static_cast<size_t>(target.Last)].Next = source.First;
             else
                 target.First = source.First;
-            FEntries[static_cast<size_t>(source.First)].Previous = target.Last;
             target.Last = source.Last;
-            target.Count += source.Count;
         }
         run = end;
     }
@@ -417,20 +424,25 @@ void TAsciiIniFile::IndexKeys(int section) const
 
 int TAsciiIniFile::FindEntry(int section, std::string_view key) const
 {
-    const TSection& target = FSections[static_cast<size_t>(section)];
-    if (target.Count > UnindexedEntries)
+    if (!FKeyTables.empty())
     {
-        auto keys = FKeyTables.find(section);
-        if (keys == FKeyTables.end())
+        const auto keys = FKeyTables.find(section);
+        if (keys != FKeyTables.end())
+            return FindSlot(keys->second, key, FoldedHash(key), false);
+    }
+    // A section found longer than a few entries gets its table.
+    std::uint32_t walked = 0;
+    for (std::int32_t e = FSections[static_cast<size_t>(section)].First; e >= 0;
+         e = FEntries[static_cast<size_t>(e)].Next)
+    {
+        if (++walked > UnindexedEntries)
         {
             IndexKeys(section);
-            keys = FKeyTables.find(section);
+            return FindSlot(FKeyTables.find(section)->second, key, FoldedHash(key), false);
         }
-        return FindSlot(keys->second, key, FoldedHash(key), false);
-    }
-    for (std::int32_t e = target.First; e >= 0; e = FEntries[static_cast<size_t>(e)].Next)
         if (SameFoldedName(Text(FEntries[static_cast<size_t>(e)].Key), key))
             return e;
+    }
     return -1;
 }
 
@@ -438,13 +450,12 @@ void TAsciiIniFile::AddEntry(int section, TSpan key, TSpan value)
 {
     TSection& target = FSections[static_cast<size_t>(section)];
     const auto index = static_cast<std::int32_t>(FEntries.size());
-    FEntries.push_back(TEntry{key, value, -1, target.Last});
+    FEntries.push_back(TEntry{key, value, -1});
     if (target.Last >= 0)
         FEntries[static_cast<size_t>(target.Last)].Next = index;
     else
         target.First = index;
     target.Last = index;
-    ++target.Count;
     const auto keys = FKeyTables.find(section);
     if (keys != FKeyTables.end())
     {
@@ -490,17 +501,19 @@ void TAsciiIniFile::DeleteKey(const std::string& section, const std::string& key
     const int e = FindEntry(s, Short(key));
     if (e < 0)
         return;
+    // The chain runs one way: the entry before is found from the start, as the search
+    // for the entry did.
     TSection& target = FSections[static_cast<size_t>(s)];
-    const TEntry& gone = FEntries[static_cast<size_t>(e)];
-    if (gone.Previous >= 0)
-        FEntries[static_cast<size_t>(gone.Previous)].Next = gone.Next;
+    std::int32_t previous = -1;
+    for (std::int32_t p = target.First; p != e; p = FEntries[static_cast<size_t>(p)].Next)
+        previous = p;
+    const std::int32_t next = FEntries[static_cast<size_t>(e)].Next;
+    if (previous >= 0)
+        FEntries[static_cast<size_t>(previous)].Next = next;
     else
-        target.First = gone.Next;
-    if (gone.Next >= 0)
-        FEntries[static_cast<size_t>(gone.Next)].Previous = gone.Previous;
-    else
-        target.Last = gone.Previous;
-    --target.Count;
+        target.First = next;
+    if (next < 0)
+        target.Last = previous;
     // A later entry with the same key is now the first: the table is made again when needed.
     FKeyTables.erase(s);
     FModified = true;

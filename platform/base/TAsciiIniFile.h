@@ -53,7 +53,9 @@ public:
 
 private:
     // A stretch of text: in the file's bytes, or (with WrittenBit set in At) in the bytes
-    // written since the load.
+    // written since the load. Aligned to four bytes, so that an entry takes twenty: a large
+    // file has millions of them.
+#pragma pack(push, 4)
     struct TSpan
     {
         std::uint64_t At : 44 = 0;
@@ -63,16 +65,15 @@ private:
     {
         TSpan Key;
         TSpan Value;
-        // The section's entries in order, as indices into FEntries; -1 ends the chain.
+        // The section's next entry, as an index into FEntries; -1 ends the chain.
         std::int32_t Next = -1;
-        std::int32_t Previous = -1;
     };
+#pragma pack(pop)
     struct TSection
     {
         TSpan Name;
         std::int32_t First = -1;
         std::int32_t Last = -1;
-        std::uint32_t Count = 0;
     };
     // An open-addressing table of folded names: each slot holds a name's hash and the
     // index of what it names, or -1 when empty.

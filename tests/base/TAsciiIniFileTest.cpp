@@ -460,6 +460,53 @@ INSTANTIATE_TEST_SUITE_P(
                     {std::string(254, 'h'), "j", "2"}},
                    "[" + std::string(254, 'h') + "]\r\n\r\nk=" + std::string(253, 'v') +
                        "\r\nj=2\r\n\r\n"},
+        SpreadCase{"DeletingFirstMiddleAndLastEntriesOfARepeatedSection",
+                   "[S]\na=1\nb=2\n[T]\nt=1\n[s]\nc=3\nd=4\n",
+                   [](TAsciiIniFile& ini) {
+                       ini.DeleteKey("S", "a");
+                       ini.DeleteKey("S", "c");
+                       ini.DeleteKey("S", "d");
+                       ini.WriteString("S", "e", "5");
+                   },
+                   {{"S", "a", Absent}, {"S", "b", "2"}, {"S", "c", Absent}, {"S", "e", "5"}},
+                   "[S]\r\n\r\nb=2\r\ne=5\r\n\r\n[T]\r\n\r\nt=1\r\n\r\n"},
+        SpreadCase{"EveryEntryDeletedThenOneWritten", "[S]\na=1\nb=2\n",
+                   [](TAsciiIniFile& ini) {
+                       ini.DeleteKey("S", "b");
+                       ini.DeleteKey("S", "a");
+                       ini.WriteString("S", "c", "3");
+                   },
+                   {{"S", "a", Absent}, {"S", "c", "3"}},
+                   "[S]\r\n\r\nc=3\r\n\r\n"},
+        SpreadCase{"HeadersAfterLoneCarriageReturns", "[A]\ra=1\r[B]\rb=2\r[C]\rc=3",
+                   [](TAsciiIniFile&) {},
+                   {{"A", "a", "1"}, {"B", "b", "2"}, {"C", "c", "3"}},
+                   "[A]\r\n\r\na=1\r\n\r\n[B]\r\n\r\nb=2\r\n\r\n[C]\r\n\r\nc=3\r\n\r\n"},
+        SpreadCase{"SectionGrowingPastAFewEntriesAfterItWasSearched",
+                   [] {
+                       std::string text = "[S]\n";
+                       for (int i = 0; i < 16; ++i)
+                           text += "k" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+                       return text;
+                   }(),
+                   [](TAsciiIniFile& ini) {
+                       (void)ini.ReadString("S", "k15", "");
+                       for (int i = 16; i < 20; ++i)
+                           ini.WriteString("S", "k" + std::to_string(i), std::to_string(i));
+                       (void)ini.ReadString("S", "k19", "");
+                       ini.DeleteKey("S", "k0");
+                       ini.WriteString("S", "k0", "again");
+                       ini.WriteString("S", "K19", "last");
+                   },
+                   {{"S", "k0", "again"}, {"S", "k15", "15"}, {"S", "k19", "last"},
+                    {"S", "k20", Absent}},
+                   [] {
+                       std::string text = "[S]\r\n\r\n";
+                       for (int i = 1; i < 20; ++i)
+                           text += "k" + std::to_string(i) + "=" +
+                                   (i == 19 ? std::string("last") : std::to_string(i)) + "\r\n";
+                       return text + "k0=again\r\n\r\n";
+                   }()},
         SpreadCase{"LargeSectionKeepsTheFirstOfKeysAlikeAndFindsLaterOnes",
                    ManyKeys + "KEY7=again\r\n\r\n",
                    [](TAsciiIniFile& ini) {
