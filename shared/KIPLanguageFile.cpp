@@ -94,27 +94,14 @@ bool ReadFileBytes(const std::string& fileName, std::string& bytes)
 TLanguageFile::TLanguageFile(const std::string& fileName) : FileName(fileName)
 {
     Items.SetDuplicates(TDuplicates::dupAccept);
-    try
-    {
-        // Sorting once at the end (stable, so that repeated names keep the file's order)
-        // gives the same list as sorted insertion, without its quadratic cost on a long file.
-        ReadFile();
-        Items.SetSorted(true);
-    }
-    catch (...)
-    {
-        // The destructor does not run for an object whose constructor raised.
-        for (int i = 0; i < Items.Count(); ++i)
-            delete Items.Objects(i);
-        throw;
-    }
+    // Sorting once at the end (stable, so that repeated names keep the file's order) gives
+    // the same list as sorted insertion, without its quadratic cost on a long file.
+    ReadFile();
+    Items.SetSorted(true);
 }
 
-TLanguageFile::~TLanguageFile()
-{
-    for (int i = 0; i < Items.Count(); ++i)
-        delete Items.Objects(i);
-}
+// The items go with their store.
+TLanguageFile::~TLanguageFile() = default;
 
 void TLanguageFile::ReadFile()
 {
@@ -171,50 +158,68 @@ void TLanguageFile::AddItems(const std::string& bytes)
     // Room for every line costs address space only, and spares the copies of growing.
     records.reserve(static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
 
-    // The token at position as GetNextQuotedValue gives it in value: its place in bytes
-    // when it stands there unchanged, else its place in decoded.
-    const auto place = [&](std::string_view line, int position, const std::string& value,
-                           std::uint32_t& at, std::uint8_t& flags, std::uint8_t flag)
+    // The token that starts at or after at in the line, as GetNextQuotedValue reads it: its
+    // place in bytes when it stands there unchanged, else (a doubled quote in it) its place
+    // in decoded. at moves past it and the blanks after it.
+    std::string token;
+    const auto next = [&](std::string_view line, size_t& at, std::uint32_t& place,
+                          std::uint8_t& length, std::uint8_t& flags, std::uint8_t flag)
     {
-        size_t start = static_cast<size_t>(position - 1);
-        while (start < line.size() && line[start] == ' ')
-            ++start;
-        if (start < line.size() && line[start] == '"')
-            ++start;
-        if (line.compare(start, value.size(), value) == 0)
+        while (at < line.size() && line[at] == ' ')
+            ++at;
+        size_t start = at;
+        size_t end = at;
+        if (at < line.size() && line[at] == '"')
         {
-            at = static_cast<std::uint32_t>(line.data() + start - bytes.data());
-            return;
+            start = ++at;
+            const size_t quote = line.find('"', at);
+            end = quote == std::string_view::npos ? line.size() : quote;
+            at = quote == std::string_view::npos ? line.size() : quote + 1;
+            if (at < line.size() && line[at] == '"')
+            {
+                int position = static_cast<int>(start);
+                GetNextQuotedValue(line, position, token, '"');
+                at = static_cast<size_t>(position - 1);
+                place = static_cast<std::uint32_t>(decoded.size());
+                length = static_cast<std::uint8_t>(token.size());
+                decoded += token;
+                flags |= flag;
+                return;
+            }
         }
-        at = static_cast<std::uint32_t>(decoded.size());
-        decoded += value;
-        flags |= flag;
+        else
+        {
+            end = std::min(line.find(' ', at), line.size());
+            at = end;
+        }
+        while (at < line.size() && line[at] == ' ')
+            ++at;
+        place = static_cast<std::uint32_t>(line.data() + start - bytes.data());
+        length = static_cast<std::uint8_t>(end - start);
     };
 
     TTextLines lines(bytes);
     std::string_view line;
-    std::string name;
-    std::string text;
     while (lines.Next(line))
     {
         line = line.substr(0, ShortStringLength(line.substr(0, MaxLineLength + 3)));
-        int position = 1;
-        GetNextQuotedValue(line, position, name, '"');
+        TRecord record{{0, 0}, 0, 0, 0, 0, 0};
+        size_t at = 0;
+        next(line, at, record.NameAt, record.NameLength, record.Decoded, NameDecoded);
+        const std::string_view name =
+            std::string_view(record.Decoded & NameDecoded ? decoded : bytes)
+                .substr(record.NameAt, record.NameLength);
         if (name.empty() || name[0] == '#')
             continue;
-        TRecord record{{0, 0}, 0, 0, static_cast<std::uint8_t>(name.size()), 0, 0};
-        place(line, 1, name, record.NameAt, record.Decoded, NameDecoded);
-        const int textPosition = position;
-        GetNextQuotedValue(line, position, text, '"');
-        record.TextLength = static_cast<std::uint8_t>(text.size());
-        place(line, textPosition, text, record.TextAt, record.Decoded, TextDecoded);
+        next(line, at, record.TextAt, record.TextLength, record.Decoded, TextDecoded);
         // The first sixteen bytes in upper case, the first one highest: comparing keys
         // compares them as the list's order does, unsigned. Names of one form share their
         // first eight.
+        unsigned char head[16] = {};
+        for (size_t i = 0; i < std::min<size_t>(16, name.size()); ++i)
+            head[i] = static_cast<unsigned char>(UpperCaseLetter(name[i]));
         for (size_t i = 0; i < 16; ++i)
-            record.Key[i / 8] =
-                (record.Key[i / 8] << 8) |
-                (i < name.size() ? static_cast<unsigned char>(UpperCaseLetter(name[i])) : 0u);
+            record.Key[i / 8] = (record.Key[i / 8] << 8) | head[i];
         records.push_back(record);
     }
 
@@ -243,21 +248,17 @@ void TLanguageFile::AddItems(const std::string& bytes)
     // those a few records ahead keeps the memory busy while this one is copied.
     constexpr size_t Ahead = 8;
     Items.SetCapacity(static_cast<int>(records.size()));
+    std::string name;
     for (size_t r = 0; r < records.size(); ++r)
     {
         if (r + Ahead < records.size())
             __builtin_prefetch(nameOf(records[r + Ahead]).data());
         const TRecord& record = records[r];
-        auto* item = new TLanguageItem(std::string(textOf(record)));
-        try
-        {
-            Items.AddObject(AsciiUpperCase(std::string(nameOf(record))), item);
-        }
-        catch (...)
-        {
-            delete item;
-            throw;
-        }
+        TLanguageItem& item = FItemStore.emplace_back(std::string(textOf(record)));
+        name = nameOf(record);
+        for (char& c : name)
+            c = UpperCaseLetter(c);
+        Items.AddObject(std::move(name), &item);
     }
 }
 

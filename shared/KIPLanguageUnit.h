@@ -15,6 +15,7 @@
 #include "TObject.h"
 #include "TStringList.h"
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <type_traits>
@@ -90,6 +91,9 @@ private:
     // The items of the file's bytes.
     void AddItems(const std::string& bytes);
 
+    // The items that Items points to, in the order they were read: a block holds many, so
+    // a long file does not cost an allocation per item.
+    std::deque<TLanguageItem> FItemStore;
     // The lines of the file being written, each ending with CR LF.
     std::string OutputFile;
     bool FOutputOpen = false;

@@ -174,6 +174,14 @@ bool TStringList::Find(const std::string& text, int& index) const
     return low < Count() && FItems[static_cast<size_t>(low)].Text == text;
 }
 
+int TStringList::AddObject(std::string&& text, TObject* object)
+{
+    if (FSorted)
+        return AddObject(static_cast<const std::string&>(text), object);
+    FItems.push_back({std::move(text), object});
+    return Count() - 1;
+}
+
 int TStringList::AddObject(const std::string& text, TObject* object)
 {
     if (!FSorted)

@@ -78,6 +78,8 @@ public:
     int Count() const override { return static_cast<int>(FItems.size()); }
 
     int AddObject(const std::string& text, TObject* object) override;
+    // The same, taking the text over instead of copying it.
+    int AddObject(std::string&& text, TObject* object);
     // Not allowed on a sorted list (EListError): the place is the order's to choose.
     void Insert(int index, const std::string& text) override;
     void Delete(int index) override;

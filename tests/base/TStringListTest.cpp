@@ -118,6 +118,44 @@ TEST(TStringList, SortedListAcceptingDuplicatesKeepsThemInAddingOrder)
     EXPECT_EQ(list.Objects(3), &third);
 }
 
+TEST(TStringList, TextTakenOverIsAddedAsACopiedOneWouldBe)
+{
+    struct TCase
+    {
+        bool Sorted;
+        TDuplicates Duplicates;
+    };
+    const TCase cases[] = {{false, TDuplicates::dupIgnore},
+                           {true, TDuplicates::dupIgnore},
+                           {true, TDuplicates::dupAccept}};
+    for (const TCase& c : cases)
+    {
+        TStringList copied;
+        TStringList moved;
+        for (TStringList* list : {&copied, &moved})
+        {
+            list->SetDuplicates(c.Duplicates);
+            list->SetSorted(c.Sorted);
+        }
+        TObject objects[4];
+        const char* const texts[] = {"b", "a", "b", "c"};
+        for (int i = 0; i < 4; ++i)
+        {
+            const std::string text = texts[i];
+            std::string taken = text;
+            EXPECT_EQ(moved.AddObject(std::move(taken), &objects[i]), copied.AddObject(text, &objects[i]))
+                << c.Sorted << " " << i;
+        }
+        ASSERT_EQ(moved.Count(), copied.Count());
+        for (int i = 0; i < moved.Count(); ++i)
+        {
+            EXPECT_EQ(moved.Strings(i), copied.Strings(i));
+            EXPECT_EQ(moved.Objects(i), copied.Objects(i));
+        }
+        EXPECT_EQ(moved.Count(), c.Sorted && c.Duplicates == TDuplicates::dupIgnore ? 3 : 4);
+    }
+}
+
 TEST(TStringList, SortedListRefusingDuplicatesRaisesListError)
 {
     TStringList list;

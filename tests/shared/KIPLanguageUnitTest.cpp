@@ -318,6 +318,32 @@ TEST(TLanguageFile, LineEndsOfEveryKindAndCtrlZ)
         EXPECT_EQ(ItemsOfBytes(c.Bytes), c.Items) << c.Bytes;
 }
 
+TEST(TLanguageFile, NamesAndTextsAreReadAsQuotedTokens)
+{
+    struct TCase
+    {
+        const char* What;
+        std::string Bytes;
+        std::vector<std::pair<std::string, std::string>> Items;
+    };
+    const TCase cases[] = {
+        {"blanks before and between the tokens", "   a   \"1\"  \r\n", {{"A", "1"}}},
+        {"a line of blanks", "    \r\nA \"1\"\r\n", {{"A", "1"}}},
+        {"a quoted name left open takes the rest of the line", "\"ab cd\r\n", {{"AB CD", ""}}},
+        {"a text right after a closing quote", "\"n\"text more\r\n", {{"N", "text"}}},
+        {"a doubled quote in the name, the text right after it", "\"a\"\"b\"c \"t\"\r\n",
+         {{"A\"B", "c"}}},
+        {"a name of one doubled quote", "\"\"\"\" v\r\n", {{"\"", "v"}}},
+        {"a doubled quote ending the line", "A \"x\"\"", {{"A", "x\""}}},
+        {"an empty quoted name is a comment", "\"\" \"x\"\r\nB \"2\"\r\n", {{"B", "2"}}},
+        {"a quoted name beginning with # is a comment", "\"#x\" \"1\"\r\n\"x#\" \"2\"\r\n",
+         {{"X#", "2"}}},
+        {"an empty quoted text", "A \"\" ***\r\n", {{"A", ""}}},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(ItemsOfBytes(c.Bytes), c.Items) << c.What;
+}
+
 TEST(TLanguageFile, ItemsAreInTheOrderOfTheirUpperCaseNamesWhateverTheirPlaceInTheFile)
 {
     struct TCase
