@@ -9,10 +9,12 @@
 //   the same bytes), measured in the same runs.
 //
 // Prints one line per figure (median of the runs, the goal, met or MISSED) and a final
-// "N of M goals met". Never fails.
+// "N of M goals met". Each load's line also says how much memory it touched for the first
+// time (its page faults, in MB). Never fails.
 //
-// Usage: SettingsBench [--runs N]   (the data goes to a temporary directory under
-// $QE_BENCH_TMP, default /var/tmp, and is removed afterwards)
+// Usage: SettingsBench [--runs N] [--only TEXT]   (--only: just the cases whose name holds
+// TEXT; the data goes to a temporary directory under $QE_BENCH_TMP, default /var/tmp, and is
+// removed afterwards)
 
 #include "BenchSupport.h"
 #include "Exception.h"
@@ -29,6 +31,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -39,6 +42,14 @@ constexpr size_t MiB = 1024 * 1024;
 constexpr double GoalFactor = 20;
 // A load may take at most this many times as long as the plain read (and write).
 constexpr double PlainFactor = 3;
+
+// The page faults of this process so far: each is a page of memory touched for the first time.
+double PageFaults()
+{
+    struct rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_minflt + usage.ru_majflt);
+}
 
 double Median(std::vector<double> values)
 {
@@ -139,6 +150,10 @@ void LoadTranslation(const std::string& file)
 int main(int argc, char** argv)
 {
     const int runs = RunsOption(argc, argv);
+    const char* only = nullptr;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--only") == 0)
+            only = argv[i + 1];
     const char* tmp = std::getenv("QE_BENCH_TMP");
     std::string directory = std::string(tmp && *tmp ? tmp : "/var/tmp") + "/qe-settings-XXXXXX";
     if (!mkdtemp(directory.data()))
@@ -161,6 +176,8 @@ int main(int argc, char** argv)
     int goals = 0;
     for (const TCase& c : cases)
     {
+        if (only && !std::strstr(c.Name, only))
+            continue;
         double took[2] = {0, 0};
         double plainTook = 0;
         bool failed = false;
@@ -171,6 +188,7 @@ int main(int argc, char** argv)
             WriteFile(file, c.Make(size));
             std::vector<double> plain;
             std::vector<double> load;
+            std::vector<double> faults;
             for (int run = 0; run < runs && !failed; ++run)
             {
                 double start = Now();
@@ -178,6 +196,7 @@ int main(int argc, char** argv)
                 if (c.Writes)
                     WriteFileSafely(file, bytes);
                 plain.push_back(Now() - start);
+                const double faultsBefore = PageFaults();
                 start = Now();
                 try
                 {
@@ -189,14 +208,16 @@ int main(int argc, char** argv)
                     failed = true;
                 }
                 load.push_back(Now() - start);
+                faults.push_back(PageFaults() - faultsBefore);
             }
             std::filesystem::remove(file);
             if (failed)
                 break;
             took[i] = Median(load);
             plainTook = Median(plain);
-            std::printf("%-56s %4zu MB %7.3f s  %6.1f MB/s  (plain %s %.3f s)\n", c.Name,
-                        size / MiB, took[i], static_cast<double>(size / MiB) / took[i],
+            std::printf("%-56s %4zu MB %7.3f s  %6.1f MB/s  %6.1f MB faulted in  (plain %s %.3f s)\n",
+                        c.Name, size / MiB, took[i], static_cast<double>(size / MiB) / took[i],
+                        Median(faults) * static_cast<double>(sysconf(_SC_PAGESIZE)) / MiB,
                         c.Writes ? "read and write" : "read", plainTook);
             std::fflush(stdout);
         }
