@@ -211,15 +211,15 @@ void TLanguageFile::AddItems(const std::string& bytes)
                 .substr(record.NameAt, record.NameLength);
         if (name.empty() || name[0] == '#')
             continue;
-        next(line, at, record.TextAt, record.TextLength, record.Decoded, TextDecoded);
         // The first sixteen bytes in upper case, the first one highest: comparing keys
         // compares them as the list's order does, unsigned. Names of one form share their
-        // first eight.
+        // first eight. (Made before the text is read: a decoded text may move decoded.)
         unsigned char head[16] = {};
         for (size_t i = 0; i < std::min<size_t>(16, name.size()); ++i)
             head[i] = static_cast<unsigned char>(UpperCaseLetter(name[i]));
         for (size_t i = 0; i < 16; ++i)
             record.Key[i / 8] = (record.Key[i / 8] << 8) | head[i];
+        next(line, at, record.TextAt, record.TextLength, record.Decoded, TextDecoded);
         records.push_back(record);
     }
 
