@@ -12,9 +12,14 @@
 #include "TextLineReader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 #include <fcntl.h>
 #include <limits>
@@ -54,6 +59,130 @@ int CompareInUpperCase(std::string_view a, std::string_view b)
             return x < y ? -1 : 1;
     }
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+enum : std::uint8_t
+{
+    NameDecoded = 1,
+    TextDecoded = 2
+};
+
+// An item line before it becomes an item: a sort key of the upper-case name's first bytes,
+// and where its name and text lie.
+struct TRecord
+{
+    std::uint64_t Key[2];
+    std::uint32_t NameAt;
+    std::uint32_t TextAt;
+    std::uint8_t NameLength;
+    std::uint8_t TextLength;
+    std::uint8_t Decoded;
+};
+
+unsigned KeyByte(const TRecord& record, int depth)
+{
+    return static_cast<unsigned>(record.Key[depth / 8] >> (56 - 8 * (depth % 8))) & 0xFF;
+}
+
+// Sorting the records: stably, by their keys' bytes from the first one, and by less where
+// whole keys are alike. Each step finds the first byte in which the range's keys differ
+// (one pass; the bytes they share cost nothing more) and deals the records out by it into
+// the other array, whose buckets are then sorted back. Ranges soon fit the cache: a long
+// file costs a few passes through memory where a merge sort costs twenty.
+constexpr ptrdiff_t SmallRange = 32;
+
+// The first byte in which the keys of the range differ, or -1 when they are all alike.
+int FirstDifferingByte(const TRecord* first, const TRecord* last)
+{
+    std::uint64_t differ[2] = {0, 0};
+    for (const TRecord* record = first; record < last; ++record)
+    {
+        differ[0] |= record->Key[0] ^ first->Key[0];
+        differ[1] |= record->Key[1] ^ first->Key[1];
+    }
+    if (differ[0] != 0)
+        return std::countl_zero(differ[0]) / 8;
+    if (differ[1] != 0)
+        return 8 + std::countl_zero(differ[1]) / 8;
+    return -1;
+}
+
+// Stable insertion: a record moves only past those it is strictly less than.
+template <class TLess>
+void InsertionSort(TRecord* first, TRecord* last, const TLess& less)
+{
+    for (TRecord* next = first + 1; next < last; ++next)
+    {
+        const TRecord record = *next;
+        TRecord* place = next;
+        for (; place > first && less(record, place[-1]); --place)
+            *place = place[-1];
+        *place = record;
+    }
+}
+
+// Deals the records of [first, last) out into to by their byte at depth, in order within
+// each byte; ends[b] is where byte b's bucket ends.
+void Deal(const TRecord* first, const TRecord* last, TRecord* to, int depth, size_t (&ends)[256])
+{
+    size_t starts[256] = {};
+    for (const TRecord* record = first; record < last; ++record)
+        ++starts[KeyByte(*record, depth)];
+    size_t sum = 0;
+    for (size_t b = 0; b < 256; ++b)
+    {
+        sum += std::exchange(starts[b], sum);
+        ends[b] = sum;
+    }
+    for (const TRecord* record = first; record < last; ++record)
+        to[starts[KeyByte(*record, depth)]++] = *record;
+}
+
+template <class TLess>
+void SortRecordsInto(TRecord* from, TRecord* to, ptrdiff_t count, const TLess& less);
+
+// Sorts records in place, with spare as room of the same size.
+template <class TLess>
+void SortRecords(TRecord* records, TRecord* spare, ptrdiff_t count, const TLess& less)
+{
+    if (count <= SmallRange)
+        return InsertionSort(records, records + count, less);
+    const int depth = FirstDifferingByte(records, records + count);
+    if (depth < 0)
+        return std::stable_sort(records, records + count, less);
+    size_t ends[256];
+    Deal(records, records + count, spare, depth, ends);
+    size_t start = 0;
+    for (const size_t end : ends)
+    {
+        SortRecordsInto(spare + start, records + start, static_cast<ptrdiff_t>(end - start), less);
+        start = end;
+    }
+}
+
+// Sorts the records of from into to; from is left in any order.
+template <class TLess>
+void SortRecordsInto(TRecord* from, TRecord* to, ptrdiff_t count, const TLess& less)
+{
+    if (count <= SmallRange)
+    {
+        std::copy(from, from + count, to);
+        return InsertionSort(to, to + count, less);
+    }
+    const int depth = FirstDifferingByte(from, from + count);
+    if (depth < 0)
+    {
+        std::copy(from, from + count, to);
+        return std::stable_sort(to, to + count, less);
+    }
+    size_t ends[256];
+    Deal(from, from + count, to, depth, ends);
+    size_t start = 0;
+    for (const size_t end : ends)
+    {
+        SortRecords(to + start, from + start, static_cast<ptrdiff_t>(end - start), less);
+        start = end;
+    }
 }
 
 bool FileExists(const std::string& fileName)
@@ -139,20 +268,6 @@ void TLanguageFile::AddItems(const std::string& bytes)
     // quotes, in a block of decoded tokens. The records are sorted, and only then does
     // each become an item, in its final place: a long file costs a scan, a sort of small
     // records and one item per line.
-    enum : std::uint8_t
-    {
-        NameDecoded = 1,
-        TextDecoded = 2
-    };
-    struct TRecord
-    {
-        std::uint64_t Key[2];
-        std::uint32_t NameAt;
-        std::uint32_t TextAt;
-        std::uint8_t NameLength;
-        std::uint8_t TextLength;
-        std::uint8_t Decoded;
-    };
     std::string decoded;
     std::vector<TRecord> records;
     // Room for every line costs address space only, and spares the copies of growing.
@@ -234,15 +349,17 @@ void TLanguageFile::AddItems(const std::string& bytes)
             .substr(record.TextAt, record.TextLength);
     };
     // Stable: repeated names keep the file's order.
-    std::stable_sort(records.begin(), records.end(),
-                     [&nameOf](const TRecord& a, const TRecord& b)
-                     {
-                         if (a.Key[0] != b.Key[0])
-                             return a.Key[0] < b.Key[0];
-                         if (a.Key[1] != b.Key[1])
-                             return a.Key[1] < b.Key[1];
-                         return CompareInUpperCase(nameOf(a), nameOf(b)) < 0;
-                     });
+    auto buffer = std::make_unique_for_overwrite<TRecord[]>(records.size());
+    SortRecords(records.data(), buffer.get(), static_cast<ptrdiff_t>(records.size()),
+                [&nameOf](const TRecord& a, const TRecord& b)
+                {
+                    if (a.Key[0] != b.Key[0])
+                        return a.Key[0] < b.Key[0];
+                    if (a.Key[1] != b.Key[1])
+                        return a.Key[1] < b.Key[1];
+                    return CompareInUpperCase(nameOf(a), nameOf(b)) < 0;
+                });
+    buffer.reset();
 
     // The records are in sorted order now, their lines anywhere in the file: asking for
     // those a few records ahead keeps the memory busy while this one is copied.

@@ -23,10 +23,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -372,6 +374,48 @@ TEST(TLanguageFile, ItemsAreInTheOrderOfTheirUpperCaseNamesWhateverTheirPlaceInT
     };
     for (const TCase& c : cases)
         EXPECT_EQ(ItemsOfBytes(c.Bytes), c.Items) << c.What;
+}
+
+// Long runs of names alike in many bytes, in a scrambled order and with repeats: the order
+// and the file's order of repeats must hold however far into the names they differ.
+TEST(TLanguageFile, LongRunsOfAlikeNamesKeepTheListOrderAndTheFileOrderOfRepeats)
+{
+    struct TCase
+    {
+        const char* What;
+        std::function<std::string(int)> Name;
+    };
+    const std::string sixteen = "Form1.Item12345.";
+    const TCase cases[] = {
+        {"alike in their first sixteen bytes", [&](int i) { return sixteen + std::to_string(i % 97); }},
+        {"alike but for the sixteenth byte",
+         [&](int i) { return sixteen.substr(0, 15) + static_cast<char>("aBcDeFgH"[i % 8]); }},
+        {"alike but for a byte after a long run, some ending early",
+         [&](int i) { return std::string(30, 'q').substr(0, 20 + i % 11) + static_cast<char>('A' + i % 3); }},
+        {"one name in mixed case", [&](int i) { return i % 2 ? "Same.Name" : "SAME.name"; }},
+        {"first bytes of every kind, lengths 1 to 3",
+         [&](int i) { return std::string(1 + i % 3, static_cast<char>(0x24 + i * 7 % 0xDB)); }},
+    };
+    for (const TCase& c : cases)
+    {
+        std::string bytes;
+        std::vector<std::pair<std::string, std::string>> expected;
+        for (int line = 0; line < 600; ++line)
+        {
+            const int i = line * 263 % 600; // scrambled, every value once
+            const std::string name = c.Name(i);
+            bytes += name + " \"" + std::to_string(line) + "\"\n";
+            std::string upper = name;
+            for (char& ch : upper)
+                if (ch >= 'a' && ch <= 'z')
+                    ch = static_cast<char>(ch - 'a' + 'A');
+            expected.emplace_back(upper, std::to_string(line));
+        }
+        // Unsigned bytes, a text before a longer one that begins with it; repeats in file order.
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        EXPECT_EQ(ItemsOfBytes(bytes), expected) << c.What;
+    }
 }
 
 TEST(TLanguageFile, ManyItemsAreFoundUnderEachOfTheirNames)
