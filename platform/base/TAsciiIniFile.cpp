@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
+#include <memory>
 #include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -85,22 +86,49 @@ bool SameFoldedName(std::string_view a, std::string_view b)
     return true;
 }
 
-// Sorts hash << 32 | index values by their hash, keeping the order of equal hashes: four
-// passes of one byte each, in order through memory.
+// Sorts hash << 32 | index values by their hash, keeping the order of equal hashes. One
+// pass deals them out by the hash's top byte; each bucket is then small enough to sort by
+// its other three bytes in the cache (a pass for each, low byte first): a long index goes
+// through memory twice instead of four times.
 void SortByHash(std::vector<std::uint64_t>& values)
 {
-    std::vector<std::uint64_t> other(values.size());
-    for (int shift = 32; shift < 64; shift += 8)
+    const size_t count = values.size();
+    const auto spare = std::make_unique_for_overwrite<std::uint64_t[]>(count);
+    size_t bucketEnds[256] = {};
+    for (const std::uint64_t value : values)
+        ++bucketEnds[value >> 56];
+    size_t places[256];
+    size_t sum = 0;
+    for (size_t b = 0; b < 256; ++b)
     {
-        size_t starts[256] = {};
-        for (const std::uint64_t value : values)
-            ++starts[(value >> shift) & 0xFF];
-        size_t sum = 0;
-        for (size_t& start : starts)
-            sum += std::exchange(start, sum);
-        for (const std::uint64_t value : values)
-            other[starts[(value >> shift) & 0xFF]++] = value;
-        values.swap(other);
+        places[b] = sum;
+        sum = bucketEnds[b] += sum;
+    }
+    for (const std::uint64_t value : values)
+        spare[places[value >> 56]++] = value;
+
+    size_t begin = 0;
+    for (const size_t end : bucketEnds)
+    {
+        // Three passes: spare to values, back, and to values again.
+        std::uint64_t* from = spare.get() + begin;
+        std::uint64_t* to = values.data() + begin;
+        const size_t length = end - begin;
+        begin = end;
+        size_t starts[3][256] = {};
+        for (size_t i = 0; i < length; ++i)
+            for (int pass = 0; pass < 3; ++pass)
+                ++starts[pass][(from[i] >> (32 + 8 * pass)) & 0xFF];
+        for (int pass = 0; pass < 3; ++pass)
+        {
+            size_t start = 0;
+            for (size_t& place : starts[pass])
+                start += std::exchange(place, start);
+            const int shift = 32 + 8 * pass;
+            for (size_t i = 0; i < length; ++i)
+                to[starts[pass][(from[i] >> shift) & 0xFF]++] = from[i];
+            std::swap(from, to);
+        }
     }
 }
 

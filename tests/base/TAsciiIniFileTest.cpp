@@ -367,6 +367,35 @@ TEST(TAsciiIniFile, AmongManySectionsLookupsKeepTheFirstMatchAndTheOrder)
     EXPECT_EQ(SectionNames(ini).back(), "Fresh");
 }
 
+TEST(TAsciiIniFile, ManyHeadersOfAFewNamesJoinInFileOrder)
+{
+    TTemporaryDirectory dir;
+    const std::vector<std::string> spellings = {"Alpha", "BETA", "alpha", "Gamma", "beta", "ALPHA", "gamma"};
+    std::string text;
+    std::vector<std::vector<std::string>> expected(3); // the keys of alpha, beta, gamma
+    for (int i = 0; i < 6000; ++i)
+    {
+        const std::string& name = spellings[static_cast<size_t>(i * 5 % 7)];
+        text += "[" + name + "]\nk" + std::to_string(i) + "=" + std::to_string(i) + "\nfirst=" +
+                std::to_string(i) + "\n";
+        const size_t which = (name[0] | 0x20) == 'a' ? 0 : ((name[0] | 0x20) == 'b' ? 1 : 2);
+        expected[which].push_back("k" + std::to_string(i));
+        expected[which].push_back("first");
+    }
+    WriteFileBytes(dir.File("t.ini"), text);
+    const TAsciiIniFile ini(dir.File("t.ini"));
+
+    EXPECT_EQ(SectionNames(ini), (std::vector<std::string>{"Alpha", "Gamma", "BETA"}))
+        << "first appearances, under their first headers' names";
+    const char* const names[] = {"ALPHA", "Beta", "gAMMA"};
+    for (size_t which = 0; which < 3; ++which)
+    {
+        EXPECT_EQ(Keys(ini, names[which]), expected[which]) << names[which];
+        EXPECT_EQ(ini.ReadString(names[which], "first", Absent), expected[which][0].substr(1))
+            << names[which] << ": the first of the repeated key";
+    }
+}
+
 // Files whose sections are spread, repeated, large or oddly ended: what reads and a save give.
 
 struct TSpreadRead
