@@ -138,49 +138,27 @@ void Deal(const TRecord* first, const TRecord* last, TRecord* to, int depth, siz
         to[starts[KeyByte(*record, depth)]++] = *record;
 }
 
+// Sorts count records of from, into other when intoOther says so, else in place; the array
+// that is not the result is left in any order.
 template <class TLess>
-void SortRecordsInto(TRecord* from, TRecord* to, ptrdiff_t count, const TLess& less);
-
-// Sorts records in place, with spare as room of the same size.
-template <class TLess>
-void SortRecords(TRecord* records, TRecord* spare, ptrdiff_t count, const TLess& less)
+void SortRecords(TRecord* from, TRecord* other, ptrdiff_t count, bool intoOther, const TLess& less)
 {
-    if (count <= SmallRange)
-        return InsertionSort(records, records + count, less);
-    const int depth = FirstDifferingByte(records, records + count);
+    const int depth = count <= SmallRange ? -1 : FirstDifferingByte(from, from + count);
     if (depth < 0)
+    {
+        TRecord* const records = intoOther ? std::copy(from, from + count, other) - count : from;
+        if (count <= SmallRange)
+            return InsertionSort(records, records + count, less);
         return std::stable_sort(records, records + count, less);
+    }
     size_t ends[256];
-    Deal(records, records + count, spare, depth, ends);
+    Deal(from, from + count, other, depth, ends);
+    // The buckets stand in other now: sorted where they stand, or back into from.
     size_t start = 0;
     for (const size_t end : ends)
     {
-        SortRecordsInto(spare + start, records + start, static_cast<ptrdiff_t>(end - start), less);
-        start = end;
-    }
-}
-
-// Sorts the records of from into to; from is left in any order.
-template <class TLess>
-void SortRecordsInto(TRecord* from, TRecord* to, ptrdiff_t count, const TLess& less)
-{
-    if (count <= SmallRange)
-    {
-        std::copy(from, from + count, to);
-        return InsertionSort(to, to + count, less);
-    }
-    const int depth = FirstDifferingByte(from, from + count);
-    if (depth < 0)
-    {
-        std::copy(from, from + count, to);
-        return std::stable_sort(to, to + count, less);
-    }
-    size_t ends[256];
-    Deal(from, from + count, to, depth, ends);
-    size_t start = 0;
-    for (const size_t end : ends)
-    {
-        SortRecords(to + start, from + start, static_cast<ptrdiff_t>(end - start), less);
+        SortRecords(other + start, from + start, static_cast<ptrdiff_t>(end - start), !intoOther,
+                    less);
         start = end;
     }
 }
@@ -350,7 +328,7 @@ void TLanguageFile::AddItems(const std::string& bytes)
     };
     // Stable: repeated names keep the file's order.
     auto buffer = std::make_unique_for_overwrite<TRecord[]>(records.size());
-    SortRecords(records.data(), buffer.get(), static_cast<ptrdiff_t>(records.size()),
+    SortRecords(records.data(), buffer.get(), static_cast<ptrdiff_t>(records.size()), false,
                 [&nameOf](const TRecord& a, const TRecord& b)
                 {
                     if (a.Key[0] != b.Key[0])
