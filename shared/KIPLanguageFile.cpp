@@ -111,6 +111,8 @@ int FirstDifferingByte(const TRecord* first, const TRecord* last)
 template <class TLess>
 void InsertionSort(TRecord* first, TRecord* last, const TLess& less)
 {
+    if (first == last)
+        return;
     for (TRecord* next = first + 1; next < last; ++next)
     {
         const TRecord record = *next;
