@@ -190,7 +190,7 @@ bool ReadFileBytes(const std::string& fileName, std::string& bytes)
     const TScopeExit closer([fd] { close(fd); });
     try
     {
-        bytes = ReadWholeFile(fd, fileName, SIZE_MAX);
+        bytes.assign(ReadWholeFile(fd, fileName, SIZE_MAX).View());
     }
     catch (const EInOutError&)
     {
@@ -238,10 +238,11 @@ void TLanguageFile::ReadFile()
     }
 
     // The items' records place their names and texts in 32 bits.
-    AddItems(ReadWholeFile(fd, FileName, std::numeric_limits<std::uint32_t>::max()));
+    const TByteBlock bytes = ReadWholeFile(fd, FileName, std::numeric_limits<std::uint32_t>::max());
+    AddItems(bytes.View());
 }
 
-void TLanguageFile::AddItems(const std::string& bytes)
+void TLanguageFile::AddItems(std::string_view bytes)
 {
     // Each item line first becomes a small record: a sort key of the name's first bytes
     // and where its name and text lie, in the file's bytes or, for a token with doubled

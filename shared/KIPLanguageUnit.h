@@ -18,6 +18,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 class TList;
@@ -89,7 +90,7 @@ public:
 private:
     void ReadFile();
     // The items of the file's bytes.
-    void AddItems(const std::string& bytes);
+    void AddItems(std::string_view bytes);
 
     // The items that Items points to, in the order they were read: a block holds many, so
     // a long file does not cost an allocation per item.

@@ -194,7 +194,8 @@ void TAsciiIniFile::Load(size_t lineLimit)
 
     {
         const TScopeExit closer([fd] { close(fd); });
-        FText = ReadWholeFile(fd, FileName(), MaxFileSize);
+        FBytes = ReadWholeFile(fd, FileName(), MaxFileSize);
+        FText = FBytes.View();
     }
     Parse(lineLimit);
 }

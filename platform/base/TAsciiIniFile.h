@@ -8,6 +8,7 @@
 // belong to the section with the empty name; a header naming an earlier section continues
 // it. Nothing is sorted and duplicate keys are kept. Written lines end with CR LF.
 
+#include "TByteBlock.h"
 #include "TIniFile.h"
 
 #include <cstdint>
@@ -111,7 +112,8 @@ private:
     static void Insert(TNameTable& table, std::uint32_t hash, std::int32_t index);
 
     // The file's bytes as loaded; names, keys and values read from it are spans of them.
-    std::string FText;
+    TByteBlock FBytes;
+    std::string_view FText{""};
     // Names, keys and values given since, one after the other.
     std::string FWritten;
     std::vector<TSection> FSections;

@@ -31,7 +31,8 @@ public:
     const char* Data() const { return FData.get(); }
     size_t Size() const { return FSize; }
     size_t Capacity() const { return FCapacity; }
-    std::string_view View() const { return {FData.get(), FSize}; }
+    // Never a null pointer, also for an empty block, so that it can go to memchr and the like.
+    std::string_view View() const { return FData ? std::string_view(FData.get(), FSize) : ""; }
 
     // The bytes in use: the first size of the room (at most Capacity()).
     void SetSize(size_t size) { FSize = std::min(size, FCapacity); }

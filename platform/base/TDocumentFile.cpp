@@ -2,6 +2,7 @@
 
 #include "Exception.h"
 #include "SysUtils.h"
+#include "TextLineReader.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -541,53 +542,8 @@ TFileError TDocumentReader::Read(std::uint64_t limit, TByteBlock& data)
     data = TByteBlock();
     if (FHandle < 0)
         return Other(EBADF);
-    limit = std::min<std::uint64_t>(limit, std::numeric_limits<size_t>::max() - 1);
-    // The size the system reports only makes room: files under /proc report 0 and have a
-    // text all the same, and a file may grow while it is read.
-    struct stat info;
-    std::uint64_t expected = 0;
-    if (fstat(FHandle, &info) == 0 && info.st_size > 0)
-        expected = static_cast<std::uint64_t>(info.st_size);
-    if (expected > limit)
-        return Other(EFBIG);
-    data = TByteBlock(static_cast<size_t>(expected));
-    size_t done = 0;
-    for (;;)
-    {
-        char probe[4096];
-        // Most files end where their size said; a small read shows whether one goes on.
-        const bool full = done == data.Capacity();
-        char* into = full ? probe : data.Data() + done;
-        const size_t room = full ? static_cast<size_t>(std::min<std::uint64_t>(
-                                       sizeof probe, limit + 1 - done))
-                                 : data.Capacity() - done;
-        const ssize_t n = pread(FHandle, into, room, static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-        {
-            const int code = errno;
-            data = TByteBlock();
-            return Other(code);
-        }
-        if (n == 0)
-            break;
-        // One byte past the limit tells a file that is too long from one that fits exactly.
-        if (done + static_cast<size_t>(n) > limit)
-        {
-            data = TByteBlock();
-            return Other(EFBIG);
-        }
-        if (full)
-        {
-            const size_t grown = std::max(data.Capacity() * 2, done + (size_t(1) << 20));
-            data.SetSize(done);
-            data.Grow(static_cast<size_t>(std::min<std::uint64_t>(grown, limit + 1)));
-            std::memcpy(data.Data() + done, probe, static_cast<size_t>(n));
-        }
-        done += static_cast<size_t>(n);
-    }
-    data.SetSize(done);
+    if (const int code = ReadToEnd(FHandle, limit, data))
+        return Other(code);
     return TFileError();
 }
 

@@ -2,7 +2,9 @@
 
 #include "Exception.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <cstdint>
 #include <cstring>
 #include <sys/stat.h>
@@ -11,43 +13,65 @@
 namespace
 {
 constexpr char CtrlZ = '\x1A';
-constexpr size_t FirstChunk = 65536;
 } // namespace
 
-std::string ReadWholeFile(int fd, const std::string& fileName, size_t limit)
+int ReadToEnd(int fd, std::uint64_t limit, TByteBlock& data)
 {
-    const auto tooLarge = [&] { return EInOutError::FromErrno("Error reading file", fileName, EFBIG); };
-    // The reported size is only a hint: files under /proc report 0, and a file may grow
-    // while it is read. One byte more than the size shows the end without a second pass.
+    data = TByteBlock();
+    limit = std::min<std::uint64_t>(limit, std::numeric_limits<size_t>::max() - 1);
+    // The size the system reports only makes room.
     struct stat info;
-    size_t capacity = FirstChunk;
+    std::uint64_t expected = 0;
     if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
-    {
-        if (static_cast<std::uint64_t>(info.st_size) > limit)
-            throw tooLarge();
-        capacity = static_cast<size_t>(info.st_size) + 1;
-    }
-    std::string bytes;
-    bytes.resize(capacity);
-    size_t length = 0;
+        expected = static_cast<std::uint64_t>(info.st_size);
+    if (expected > limit)
+        return EFBIG;
+    data = TByteBlock(static_cast<size_t>(expected));
+    size_t done = 0;
     for (;;)
     {
-        if (length > limit)
-            throw tooLarge();
-        if (length == bytes.size())
-            bytes.resize(bytes.size() * 2);
-        const ssize_t got = read(fd, bytes.data() + length, bytes.size() - length);
-        if (got > 0)
-        {
-            length += static_cast<size_t>(got);
+        char probe[4096];
+        // Most files end where their size said; a small read shows whether one goes on.
+        const bool full = done == data.Capacity();
+        char* into = full ? probe : data.Data() + done;
+        const size_t room = full ? static_cast<size_t>(std::min<std::uint64_t>(
+                                       sizeof probe, limit + 1 - done))
+                                 : data.Capacity() - done;
+        const ssize_t n = read(fd, into, room);
+        if (n < 0 && errno == EINTR)
             continue;
+        if (n < 0)
+        {
+            const int code = errno;
+            data = TByteBlock();
+            return code;
         }
-        if (got == 0)
+        if (n == 0)
             break;
-        if (errno != EINTR)
-            throw EInOutError::FromErrno("Error reading file", fileName, errno);
+        // One byte past the limit tells a file that is too long from one that fits exactly.
+        if (done + static_cast<size_t>(n) > limit)
+        {
+            data = TByteBlock();
+            return EFBIG;
+        }
+        if (full)
+        {
+            const size_t grown = std::max(data.Capacity() * 2, done + (size_t(1) << 20));
+            data.SetSize(done);
+            data.Grow(static_cast<size_t>(std::min<std::uint64_t>(grown, limit + 1)));
+            std::memcpy(data.Data() + done, probe, static_cast<size_t>(n));
+        }
+        done += static_cast<size_t>(n);
     }
-    bytes.resize(length);
+    data.SetSize(done);
+    return 0;
+}
+
+TByteBlock ReadWholeFile(int fd, const std::string& fileName, size_t limit)
+{
+    TByteBlock bytes;
+    if (const int code = ReadToEnd(fd, limit, bytes))
+        throw EInOutError::FromErrno("Error reading file", fileName, code);
     return bytes;
 }
 

@@ -3,14 +3,20 @@
 // the file. Settings and translation files are both read this way: the whole file at once,
 // then its lines as views into those bytes, so that a large file costs one read and a scan.
 
+#include "TByteBlock.h"
+
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 // Every byte of fd from where it stands to the end of the file, whatever size the system
-// reports for it. fd stays the caller's to close; fileName names it in errors. A read error,
-// or a file of more than limit bytes, raises EInOutError.
-std::string ReadWholeFile(int fd, const std::string& fileName, size_t limit);
+// reports for it (files under /proc report 0, and a file may grow while it is read), into
+// data. 0, or the errno value: EFBIG for more than limit bytes. fd stays the caller's.
+int ReadToEnd(int fd, std::uint64_t limit, TByteBlock& data);
+
+// The same, raising EInOutError with fileName for a read error or a file past the limit.
+TByteBlock ReadWholeFile(int fd, const std::string& fileName, size_t limit);
 
 class TTextLines
 {

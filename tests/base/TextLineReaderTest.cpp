@@ -22,9 +22,9 @@ std::vector<std::string> LinesOf(const std::string& bytes, size_t keep)
     WriteFileBytes(file, bytes);
     const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
     EXPECT_GE(fd, 0);
-    const std::string text = ReadWholeFile(fd, file, SIZE_MAX);
+    const TByteBlock text = ReadWholeFile(fd, file, SIZE_MAX);
     close(fd);
-    TTextLines reader(text);
+    TTextLines reader(text.View());
     std::vector<std::string> lines;
     std::string_view line;
     while (reader.Next(line))
@@ -75,7 +75,7 @@ TEST(ReadWholeFile, ReadsAFileThatReportsNoSizeToItsEnd)
 {
     const int fd = open("/proc/self/status", O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
-    const std::string text = ReadWholeFile(fd, "/proc/self/status", SIZE_MAX);
+    const std::string text(ReadWholeFile(fd, "/proc/self/status", SIZE_MAX).View());
     close(fd);
     EXPECT_EQ(text.rfind("Name:", 0), 0u);
     EXPECT_NE(text.find("\nPid:"), std::string::npos);
@@ -91,7 +91,7 @@ TEST(ReadWholeFile, AFileLongerThanTheLimitIsRefused)
         ASSERT_GE(fd, 0);
         try
         {
-            EXPECT_EQ(ReadWholeFile(fd, file, limit).size(), 100u) << limit;
+            EXPECT_EQ(ReadWholeFile(fd, file, limit).Size(), 100u) << limit;
             EXPECT_EQ(limit, 100u) << "read whole although longer than the limit";
         }
         catch (const EInOutError& e)
@@ -134,7 +134,7 @@ TEST(ReadWholeFile, ReadsPastTheFirstChunkWhenNoSizeIsKnown)
         }
         close(ends[1]);
     });
-    const std::string text = ReadWholeFile(ends[0], "pipe", SIZE_MAX);
+    const std::string text(ReadWholeFile(ends[0], "pipe", SIZE_MAX).View());
     writer.join();
     close(ends[0]);
     EXPECT_EQ(text, sent);
