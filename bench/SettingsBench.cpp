@@ -126,16 +126,24 @@ struct TCase
     bool Writes = false;
 };
 
+// The sections the editor reads when it starts; none of them is in the bench's files, as in
+// a qe.ini that other programs have filled.
+const char* const StartSections[] = {"General", "Font", "Color", "AutoSave", "MainForm", "qe"};
+
+// The start's pass: load and read a value of each of the editor's sections.
 void LoadSettings(const std::string& file)
 {
     const TMyIniFile ini(file);
-    (void)ini.ReadString("General", "FindText", "");
+    for (const char* section : StartSections)
+        (void)ini.ReadString(section, "Setting", "");
 }
 
-// The exit's pass: load, change a few keys, write the whole file back.
+// The exit's pass: load, read as the start does, change a few keys, write the whole file back.
 void LoadAndWriteSettings(const std::string& file)
 {
     TMyIniFile ini(file);
+    for (const char* section : StartSections)
+        (void)ini.ReadString(section, "Setting", "");
     ini.WriteString("General", "FindText", "text");
     ini.WriteInteger("MainForm", "Width", 640);
 }

@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the settings-file reader, reads every value back in each way,
-// and checks that what it writes reads back to the same file.
+// checks that an object that indexed its headers first answers alike, and that what it
+// writes reads back to the same file.
 
 #include "TAsciiIniFile.h"
 #include "TStringList.h"
@@ -48,6 +49,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
             (void)ini.ReadInteger(section, key, 0);
             (void)ini.ReadBool(section, key, false);
         }
+    }
+
+    // An object whose headers were indexed before its first real lookup (by many lookups of
+    // names not in the file) answers as the one that searched them in order.
+    {
+        const TAsciiIniFile indexed(file.Name());
+        for (int i = 0; i < 40; ++i)
+            (void)indexed.ReadString("\x02" + std::to_string(i), "k", "");
+        for (int s = sections.Count() - 1; s >= 0; --s)
+        {
+            const std::string section = sections.Strings(s);
+            TStringList keys;
+            ini.ReadSection(section, keys);
+            for (int k = 0; k < keys.Count(); ++k)
+                Check(indexed.ReadString(section, keys.Strings(k), "\x01") ==
+                          ini.ReadString(section, keys.Strings(k), "\x01"),
+                      "indexed and searched headers give the same values");
+        }
+        Check(indexed.FileText() == ini.FileText(), "indexed and searched headers save alike");
     }
 
     // Names, keys and values of an object read from a file written by the object come back

@@ -7,6 +7,7 @@
 #include "TextLineReader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -15,6 +16,9 @@
 #include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -27,6 +31,10 @@ constexpr char CtrlZ = '\x1A';
 // A section of at most this many entries is searched in order; a larger one gets a table of
 // its keys at its first search.
 constexpr std::uint32_t UnindexedEntries = 16;
+// The file's headers are searched in order for this many names (a program reads a handful of
+// sections); more lookups than that sort them once. A search reads eight bytes a header, a
+// sort some ten times that.
+constexpr unsigned UnindexedSearches = 16;
 
 std::string Short(const std::string& text)
 {
@@ -44,11 +52,12 @@ std::uint64_t LoadWord(const char* bytes, size_t length)
     return word;
 }
 
+constexpr std::uint64_t Ones = 0x0101010101010101u;
+constexpr std::uint64_t High = 0x8080808080808080u;
+
 // Eight bytes at once with their ASCII capitals made small; every other byte stays.
 std::uint64_t FoldedWord(std::uint64_t word)
 {
-    constexpr std::uint64_t Ones = 0x0101010101010101u;
-    constexpr std::uint64_t High = 0x8080808080808080u;
     const std::uint64_t low = word & ~High;
     const std::uint64_t atLeastA = low + Ones * (0x80 - 'A');
     const std::uint64_t pastZ = low + Ones * (0x80 - 'Z' - 1);
@@ -56,28 +65,145 @@ std::uint64_t FoldedWord(std::uint64_t word)
     return word | (capitals >> 2);
 }
 
-// The hash of a name as the comparison of names sees it.
+// The high bit of the first byte of the word that is c is set, and no bit below it.
+std::uint64_t BytesAre(std::uint64_t word, char c)
+{
+    const std::uint64_t x = word ^ (Ones * static_cast<unsigned char>(c));
+    return (x - Ones) & ~x & High;
+}
+
+// The hash of a name as the comparison of names sees it, taken eight bytes at a time (the
+// last ones padded with zeros) and its length last, so that a header's name is hashed while
+// its end is being looked for.
+class TFoldedHash
+{
+public:
+    void Add(std::uint64_t word)
+    {
+        FHash = (FHash ^ FoldedWord(word)) * Multiplier;
+        FHash ^= FHash >> 29;
+    }
+    std::uint32_t Value(size_t length) const
+    {
+        std::uint64_t hash = (FHash ^ length) * Multiplier;
+        // Names that differ in one digit must land far apart: the table probes its neighbours.
+        hash ^= hash >> 33;
+        hash *= 0xFF51AFD7ED558CCDu;
+        hash ^= hash >> 33;
+        return static_cast<std::uint32_t>(hash);
+    }
+
+private:
+    static constexpr std::uint64_t Multiplier = 0x9E3779B97F4A7C15u;
+    std::uint64_t FHash = Multiplier;
+};
+
 std::uint32_t FoldedHash(std::string_view name)
 {
-    constexpr std::uint64_t Multiplier = 0x9E3779B97F4A7C15u;
-    std::uint64_t hash = name.size() * Multiplier;
+    TFoldedHash hash;
     for (size_t i = 0; i < name.size(); i += 8)
+        hash.Add(LoadWord(name.data() + i, name.size() - i));
+    return hash.Value(name.size());
+}
+
+// The length of a header's name: the bytes up to a "]", a line end or room bytes, whichever
+// comes first. Readable bytes (at least room) may be read.
+size_t HeaderNameLength(const char* name, size_t room, size_t readable, TFoldedHash* hash)
+{
+    static_assert(std::endian::native == std::endian::little, "a word's first byte is its lowest");
+#if defined(__SSE2__)
+    // Most names are shorter than sixteen bytes: one look at sixteen finds their end.
+    if (readable >= 16)
     {
-        hash = (hash ^ FoldedWord(LoadWord(name.data() + i, name.size() - i))) * Multiplier;
-        hash ^= hash >> 29;
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(name));
+        const auto ends = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(']')),
+                                                        _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))),
+                                           _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')))));
+        const size_t length =
+            std::min<size_t>(ends ? static_cast<size_t>(std::countr_zero(ends)) : 16, room);
+        if (length < 16 || room == 16)
+        {
+            if (hash && length > 0)
+            {
+                const auto low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(bytes));
+                hash->Add(length >= 8 ? low : low & ((std::uint64_t(1) << (8 * length)) - 1));
+                if (length > 8)
+                {
+                    const auto high =
+                        static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_srli_si128(bytes, 8)));
+                    hash->Add(length == 16 ? high
+                                           : high & ((std::uint64_t(1) << (8 * (length - 8))) - 1));
+                }
+            }
+            return length;
+        }
     }
-    // Names that differ in one digit must land far apart: the table probes its neighbours.
-    hash ^= hash >> 33;
-    hash *= 0xFF51AFD7ED558CCDu;
-    hash ^= hash >> 33;
-    return static_cast<std::uint32_t>(hash);
+#endif
+    for (size_t length = 0;; length += 8)
+    {
+        const std::uint64_t word = LoadWord(name + length, readable - length);
+        const std::uint64_t ends =
+            BytesAre(word, ']') | BytesAre(word, '\r') | BytesAre(word, '\n');
+        const size_t take = std::min<size_t>(
+            ends ? static_cast<size_t>(std::countr_zero(ends)) / 8 : 8, room - length);
+        if (take == 8)
+        {
+            if (hash)
+                hash->Add(word);
+            continue;
+        }
+        if (take > 0 && hash)
+            hash->Add(word & ((std::uint64_t(1) << (8 * take)) - 1));
+        return length + take;
+    }
+}
+
+// Calls found(at) for every "[" from `from` on that begins a line (lines end at CR or LF), in
+// order. On most files nearly every line is a header or nearly none is: sixteen bytes are
+// looked at in one step either way.
+template <class TFound>
+void ForEachHeaderStart(const char* begin, const char* from, const char* end, TFound&& found)
+{
+    if (from == begin && from < end)
+    {
+        if (*from == '[')
+            found(from);
+        ++from;
+    }
+#if defined(__SSE2__)
+    const __m128i bracket = _mm_set1_epi8('[');
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    const __m128i carriageReturn = _mm_set1_epi8('\r');
+    for (; end - from >= 16; from += 16)
+    {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from - 1));
+        auto starts = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
+            _mm_cmpeq_epi8(bytes, bracket), _mm_or_si128(_mm_cmpeq_epi8(before, lineFeed),
+                                                         _mm_cmpeq_epi8(before, carriageReturn)))));
+        for (; starts; starts &= starts - 1)
+            found(from + std::countr_zero(starts));
+    }
+#endif
+    while (from < end)
+    {
+        const auto* at =
+            static_cast<const char*>(std::memchr(from, '[', static_cast<size_t>(end - from)));
+        if (!at)
+            break;
+        if (at[-1] == '\n' || at[-1] == '\r')
+            found(at);
+        from = at + 1;
+    }
 }
 
 bool SameFoldedName(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
-    if (std::memcmp(a.data(), b.data(), a.size()) == 0)
+    // An empty name may have no bytes to point at.
+    if (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0)
         return true;
     for (size_t i = 0; i < a.size(); i += 8)
         if (FoldedWord(LoadWord(a.data() + i, a.size() - i)) !=
@@ -150,16 +276,26 @@ void AppendForOneLine(std::string& out, std::string_view text)
         if (out[i] == '\r' || out[i] == '\n' || out[i] == CtrlZ)
             out[i] = ' ';
 }
+
+std::string FoldedName(std::string_view name)
+{
+    std::string folded(name);
+    for (char& c : folded)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return folded;
+}
 } // namespace
 
-TAsciiIniFile::TAsciiIniFile(const std::string& fileName, size_t lineLimit) : TIniFile(fileName)
+TAsciiIniFile::TAsciiIniFile(const std::string& fileName, size_t lineLimit)
+    : TIniFile(fileName), FLineLimit(std::min(lineLimit, MaxSpanLength))
 {
-    Load(lineLimit);
+    Load();
 }
 
 TAsciiIniFile::~TAsciiIniFile() noexcept(false) {}
 
-void TAsciiIniFile::Load(size_t lineLimit)
+void TAsciiIniFile::Load()
 {
     if (FileName().empty())
         return;
@@ -195,139 +331,194 @@ void TAsciiIniFile::Load(size_t lineLimit)
     {
         const TScopeExit closer([fd] { close(fd); });
         FBytes = ReadWholeFile(fd, FileName(), MaxFileSize);
-        FText = FBytes.View();
     }
-    Parse(lineLimit);
+    FText = FBytes.View();
+    if (const void* end = std::memchr(FText.data(), CtrlZ, FText.size()))
+        FText = FText.substr(0, static_cast<size_t>(static_cast<const char*>(end) - FText.data()));
+    FindHeaders();
 }
 
-void TAsciiIniFile::Parse(size_t lineLimit)
+void TAsciiIniFile::FindHeaders()
 {
-    TTextLines lines(FText);
-    // A header line is at most one section and any other line at most one entry: room for
-    // that many spares the copies of growing, and takes no more than a file of either kind
-    // needs. (Lines ended by a CR alone are not counted; their records grow the vectors.)
-    size_t headers = !FText.empty() && FText[0] == '[' ? 1 : 0;
-    size_t lineCount = 0;
-    for (const char* at = FText.data(); (at = static_cast<const char*>(std::memchr(
-                                             at, '\n', FText.data() + FText.size() - at)));)
+    if (FLineLimit == 0)
+        return;
+    const char* const begin = FText.data();
+    const char* const end = begin + FText.size();
+    // Entries before the first header make a section only when there are any.
+    const char* first = end;
+    for (const char* at = begin; at < end; ++at)
     {
-        ++lineCount;
-        if (++at < FText.data() + FText.size() && *at == '[')
-            ++headers;
-    }
-    FEntries.reserve(lineCount + 1 - headers);
-    FSections.reserve(headers + 1);
-
-    const char* base = FText.data();
-    const auto spanOf = [base](std::string_view text)
-    { return TSpan{static_cast<std::uint64_t>(text.data() - base), text.size()}; };
-    int section = -1;
-    std::string_view line;
-    while (lines.Next(line))
-    {
-        if (line.empty())
-            continue;
-        line = line.substr(0, std::min(lineLimit, MaxSpanLength));
-        switch (line[0])
+        at = static_cast<const char*>(std::memchr(at, '[', static_cast<size_t>(end - at)));
+        if (!at)
+            break;
+        if (at == begin || at[-1] == '\n' || at[-1] == '\r')
         {
-        case '[':
-        {
-            // Each header starts a section here; those of one name are joined at the end.
-            const std::string_view name = line.substr(1, line.find(']', 1) - 1);
-            FSections.push_back(TSection{spanOf(name)});
-            section = static_cast<int>(FSections.size() - 1);
-            continue;
-        }
-        case '#':
-        case '%':
-        case ';':
-            continue;
-        default:
+            first = at;
             break;
         }
-        const size_t equals = line.find('=');
-        const std::string_view key = TrimBlanks(line.substr(0, equals));
-        const std::string_view value =
-            equals == std::string_view::npos ? std::string_view() : TrimBlanks(line.substr(equals + 1));
-        if (section < 0)
-        {
-            FSections.push_back(TSection{});
-            section = 0;
-        }
-        // An empty key or value may lie anywhere: only its length counts.
-        AddEntry(section, key.empty() ? TSpan{} : spanOf(key),
-                 value.empty() ? TSpan{} : spanOf(value));
     }
-    JoinAndIndexSections();
+    TTextLines leading(std::string_view(begin, static_cast<size_t>(first - begin)));
+    for (std::string_view line; !FLeadingEntries && leading.Next(line);)
+        FLeadingEntries = !line.empty() && line[0] != '#' && line[0] != '%' && line[0] != ';';
+
+    // A header takes two bytes at least; most take many more, and a file of short ones only
+    // grows the vector a few times.
+    FHeaders.reserve(FText.size() / 16 + 1);
+    if (FLeadingEntries)
+        FHeaders.push_back(std::uint64_t(FoldedHash({})) << 32);
+    const size_t nameRoom = FLineLimit - 1;
+    ForEachHeaderStart(begin, first, end, [&](const char* at)
+    {
+        // The name runs to the "]", the line's end or the length a line may have.
+        const size_t readable = static_cast<size_t>(end - at) - 1;
+        TFoldedHash hash;
+        const size_t length =
+            HeaderNameLength(at + 1, std::min(nameRoom, readable), readable, &hash);
+        FHeaders.push_back(std::uint64_t(hash.Value(length)) << 32 |
+                           static_cast<std::uint32_t>(at - begin));
+    });
 }
 
-void TAsciiIniFile::JoinAndIndexSections()
+std::string_view TAsciiIniFile::HeaderName(std::uint32_t offset) const
 {
-    const size_t count = FSections.size();
-    std::vector<std::uint64_t>& index = FSectionIndex;
+    const char* const name = FText.data() + offset + 1;
+    const size_t readable = FText.size() - offset - 1;
+    return std::string_view(
+        name, HeaderNameLength(name, std::min(FLineLimit - 1, readable), readable, nullptr));
+}
+
+std::string_view TAsciiIniFile::NameOfHeader(std::uint32_t header) const
+{
+    return FLeadingEntries && header == 0 ? std::string_view() : HeaderName(HeaderOffset(header));
+}
+
+std::string_view TAsciiIniFile::HeaderLines(std::uint32_t header, std::string_view name) const
+{
+    const size_t size = FText.size();
+    size_t begin = 0;
+    if (!FLeadingEntries || header != 0)
+    {
+        // The line goes on at least to the name's end.
+        begin = static_cast<size_t>(name.data() + name.size() - FText.data());
+        while (begin < size && FText[begin] != '\r' && FText[begin] != '\n')
+            ++begin;
+        // CR LF is one line end.
+        if (begin < size)
+            begin += FText[begin] == '\r' && begin + 1 < size && FText[begin + 1] == '\n' ? 2 : 1;
+    }
+    const size_t end = header + 1 < FHeaders.size() ? HeaderOffset(header + 1) : size;
+    return FText.substr(begin, end - begin);
+}
+
+template <class TEntryCall>
+void TAsciiIniFile::ForEachEntry(std::string_view lines, TEntryCall&& entry) const
+{
+    TTextLines reader(lines);
+    std::string_view line;
+    while (reader.Next(line))
+    {
+        // No line here begins with "[": each such line is a header and ends the lines.
+        line = line.substr(0, FLineLimit);
+        if (line.empty() || line[0] == '#' || line[0] == '%' || line[0] == ';')
+            continue;
+        const size_t equals = line.find('=');
+        entry(TrimBlanks(line.substr(0, equals)), equals == std::string_view::npos
+                                                      ? std::string_view()
+                                                      : TrimBlanks(line.substr(equals + 1)));
+    }
+}
+
+std::vector<std::uint32_t> TAsciiIniFile::HeadersNamed(std::string_view name,
+                                                       std::uint32_t hash) const
+{
+    std::vector<std::uint32_t> found;
+    if (FHeadersIndexed)
+    {
+        const std::uint64_t first = std::uint64_t(hash) << 32;
+        for (auto i = std::lower_bound(FHeaderIndex.begin(), FHeaderIndex.end(), first);
+             i != FHeaderIndex.end() && *i >> 32 == hash; ++i)
+        {
+            const auto header = static_cast<std::uint32_t>(*i);
+            if (SameFoldedName(NameOfHeader(header), name))
+                found.push_back(header);
+        }
+        return found;
+    }
+    const size_t count = FHeaders.size();
+    for (size_t i = 0; i < count; ++i)
+        if (FHeaders[i] >> 32 == hash &&
+            SameFoldedName(NameOfHeader(static_cast<std::uint32_t>(i)), name))
+            found.push_back(static_cast<std::uint32_t>(i));
+    return found;
+}
+
+void TAsciiIniFile::IndexHeaders() const
+{
+    if (FHeadersIndexed)
+        return;
+    FHeadersIndexed = true;
+    const size_t count = FHeaders.size();
+    std::vector<std::uint64_t>& index = FHeaderIndex;
     index.resize(count);
     for (size_t i = 0; i < count; ++i)
-        index[i] = std::uint64_t(FoldedHash(Text(FSections[i].Name))) << 32 | i;
+        index[i] = (FHeaders[i] >> 32) << 32 | i;
     SortByHash(index);
 
-    // Within a run of one hash the sections stand in file order: each joins the first
+    // Within a run of one hash the headers stand in file order: each continues the first
     // earlier one of its name, so the entries stay in file order too.
-    std::vector<char> joined;
-    std::vector<std::uint32_t> kept;
+    struct TName
+    {
+        std::uint32_t First;
+        std::uint32_t Last;
+    };
+    std::vector<TName> names;
     for (size_t run = 0; run < count;)
     {
         size_t end = run + 1;
         while (end < count && index[end] >> 32 == index[run] >> 32)
             ++end;
-        kept.assign(1, static_cast<std::uint32_t>(index[run]));
+        names.assign(1, TName{static_cast<std::uint32_t>(index[run]),
+                              static_cast<std::uint32_t>(index[run])});
         for (size_t j = run + 1; j < end; ++j)
         {
             const auto later = static_cast<std::uint32_t>(index[j]);
-            const std::string_view name = Text(FSections[later].Name);
-            const auto first = std::find_if(kept.begin(), kept.end(), [&](std::uint32_t k)
-                                            { return SameFoldedName(Text(FSections[k].Name), name); });
-            if (first == kept.end())
+            const std::string_view name = NameOfHeader(later);
+            const auto earlier = std::find_if(
+                names.begin(), names.end(),
+                [&](const TName& n) { return SameFoldedName(NameOfHeader(n.First), name); });
+            if (earlier == names.end())
             {
-                kept.push_back(later);
+                names.push_back(TName{later, later});
                 continue;
             }
-            if (joined.empty())
-                joined.resize(count, 0);
-            joined[later] = 1;
-            TSection& target = FSections[*first];
-            const TSection& source = FSections[later];
-            if (source.First < 0)
-                continue;
-            if (target.Last >= 0)
-                FEntries[static_cast<size_t>(target.Last)].Next = source.First;
-            else
-                target.First = source.First;
-            target.Last = source.Last;
+            if (FNextOfName.empty())
+            {
+                FNextOfName.assign(count, NoHeader);
+                FContinues.assign(count, false);
+            }
+            FNextOfName[earlier->Last] = later;
+            FContinues[later] = true;
+            earlier->Last = later;
         }
         run = end;
     }
-    FCurrentSection = -1;
-    if (joined.empty())
-        return;
+}
 
-    // The joined sections go; the others move up, keeping their order.
-    std::vector<std::uint32_t> moved(count);
-    size_t keptCount = 0;
-    for (size_t i = 0; i < count; ++i)
+int TAsciiIniFile::ParseSection(const std::vector<std::uint32_t>& headers) const
+{
+    const char* base = FText.data();
+    const auto spanOf = [base](std::string_view text)
     {
-        moved[i] = static_cast<std::uint32_t>(keptCount);
-        if (!joined[i])
-            FSections[keptCount++] = FSections[i];
-    }
-    FSections.resize(keptCount);
-    size_t out = 0;
-    for (const std::uint64_t item : index)
-    {
-        const auto i = static_cast<std::uint32_t>(item);
-        if (!joined[i])
-            index[out++] = (item >> 32) << 32 | moved[i];
-    }
-    index.resize(out);
+        // An empty text may lie anywhere: only its length counts.
+        return text.empty() ? TSpan{}
+                            : TSpan{static_cast<std::uint64_t>(text.data() - base), text.size()};
+    };
+    const int section = AddSection(spanOf(NameOfHeader(headers.front())), headers.front());
+    for (const std::uint32_t header : headers)
+        ForEachEntry(HeaderLines(header, NameOfHeader(header)),
+                     [&](std::string_view key, std::string_view value)
+                     { AddEntry(section, spanOf(key), spanOf(value)); });
+    return section;
 }
 
 std::string_view TAsciiIniFile::Text(TSpan span) const
@@ -394,38 +585,38 @@ void TAsciiIniFile::Insert(TNameTable& table, std::uint32_t hash, std::int32_t i
     ++table.Used;
 }
 
-int TAsciiIniFile::FindLoadedSection(std::string_view name, std::uint32_t hash) const
-{
-    const std::uint64_t first = std::uint64_t(hash) << 32;
-    for (auto i = std::lower_bound(FSectionIndex.begin(), FSectionIndex.end(), first);
-         i != FSectionIndex.end() && *i >> 32 == hash; ++i)
-    {
-        const auto section = static_cast<std::uint32_t>(*i);
-        if (SameFoldedName(Text(FSections[section].Name), name))
-            return static_cast<int>(section);
-    }
-    return -1;
-}
-
 int TAsciiIniFile::FindSection(std::string_view name) const
 {
     if (FCurrentSection >= 0 &&
         SameFoldedName(Text(FSections[static_cast<size_t>(FCurrentSection)].Name), name))
         return FCurrentSection;
     const std::uint32_t hash = FoldedHash(name);
-    int found = FindLoadedSection(name, hash);
-    if (found < 0)
-        found = FindSlot(FAddedSections, name, hash, true);
+    int found = FindSlot(FSectionTable, name, hash, true);
+    if (found < 0 && !FHeaders.empty())
+    {
+        // Not read yet: its lines are read now, or the name is remembered as not in the file.
+        std::string folded = FoldedName(name);
+        if (FNotInFile.count(folded) == 0)
+        {
+            if (++FHeaderSearches > UnindexedSearches)
+                IndexHeaders();
+            const std::vector<std::uint32_t> headers = HeadersNamed(name, hash);
+            if (headers.empty())
+                FNotInFile.insert(std::move(folded));
+            else
+                found = ParseSection(headers);
+        }
+    }
     if (found >= 0)
         FCurrentSection = found;
     return found;
 }
 
-int TAsciiIniFile::AddSection(TSpan name)
+int TAsciiIniFile::AddSection(TSpan name, std::uint32_t header) const
 {
     const auto index = static_cast<std::int32_t>(FSections.size());
-    FSections.push_back(TSection{name});
-    Insert(FAddedSections, FoldedHash(Text(name)), index);
+    FSections.push_back(TSection{name, -1, -1, header});
+    Insert(FSectionTable, FoldedHash(Text(name)), index);
     FCurrentSection = index;
     return index;
 }
@@ -433,7 +624,7 @@ int TAsciiIniFile::AddSection(TSpan name)
 int TAsciiIniFile::FindOrAddSection(const std::string& name)
 {
     const int found = FindSection(name);
-    return found >= 0 ? found : AddSection(Keep(name));
+    return found >= 0 ? found : AddSection(Keep(name), NoHeader);
 }
 
 void TAsciiIniFile::IndexKeys(int section) const
@@ -475,7 +666,7 @@ int TAsciiIniFile::FindEntry(int section, std::string_view key) const
     return -1;
 }
 
-void TAsciiIniFile::AddEntry(int section, TSpan key, TSpan value)
+void TAsciiIniFile::AddEntry(int section, TSpan key, TSpan value) const
 {
     TSection& target = FSections[static_cast<size_t>(section)];
     const auto index = static_cast<std::int32_t>(FEntries.size());
@@ -552,8 +743,13 @@ void TAsciiIniFile::ReadSections(TStrings& names) const
 {
     names.BeginUpdate();
     names.Clear();
+    IndexHeaders();
+    for (std::uint32_t header = 0; header < FHeaders.size(); ++header)
+        if (FContinues.empty() || !FContinues[header])
+            names.Add(std::string(NameOfHeader(header)));
     for (const TSection& section : FSections)
-        names.Add(std::string(Text(section.Name)));
+        if (section.Header == NoHeader)
+            names.Add(std::string(Text(section.Name)));
     names.EndUpdate();
 }
 
@@ -571,42 +767,88 @@ void TAsciiIniFile::ReadSection(const std::string& section, TStrings& keys) cons
 
 std::string TAsciiIniFile::FileText() const
 {
+    IndexHeaders();
     std::string text;
-    text.reserve(FText.size() + FWritten.size() + FSections.size() * 8 + FEntries.size() * 3);
-    const auto append = [&](TSpan span)
+    text.reserve(FText.size() + FText.size() / 8 + FHeaders.size() * 4 + FWritten.size() * 2 +
+                 FSections.size() * 8);
+    bool first = true;
+    const auto header = [&](std::string_view name, bool written)
     {
-        if (span.At & WrittenBit)
-            AppendForOneLine(text, Text(span));
-        else
-            text.append(Text(span));
-    };
-    for (size_t i = 0; i < FSections.size(); ++i)
-    {
-        const TSection& section = FSections[i];
         // The empty name goes without a header only in first place: anywhere else its
         // entries would join the section above when the file is read again.
-        if (section.Name.Length > 0 || i > 0)
+        if (!name.empty() || !first)
         {
             text += '[';
-            append(section.Name);
+            if (written)
+                AppendForOneLine(text, name);
+            else
+                text.append(name);
             text += "]\r\n\r\n";
         }
+        first = false;
+    };
+    // Only what was written since the load can hold line ends.
+    const auto entry =
+        [&](std::string_view key, bool keyWritten, std::string_view value, bool valueWritten)
+    {
+        // A key that begins like a header or a comment (read from a line that began
+        // with a blank) would turn its line into one; reading drops the blank again.
+        const char start = key.empty() ? '\0' : key[0];
+        if (start == '[' || start == '#' || start == '%' || start == ';')
+            text += ' ';
+        if (keyWritten)
+            AppendForOneLine(text, key);
+        else
+            text.append(key);
+        text += '=';
+        if (valueWritten)
+            AppendForOneLine(text, value);
+        else
+            text.append(value);
+        text += "\r\n";
+    };
+    const auto parsed = [&](const TSection& section)
+    {
+        header(Text(section.Name), section.Name.At & WrittenBit);
         for (std::int32_t e = section.First; e >= 0; e = FEntries[static_cast<size_t>(e)].Next)
         {
-            const TEntry& entry = FEntries[static_cast<size_t>(e)];
-            // A key that begins like a header or a comment (read from a line that began
-            // with a blank) would turn its line into one; reading drops the blank again.
-            const std::string_view key = Text(entry.Key);
-            const char first = key.empty() ? '\0' : key[0];
-            if (first == '[' || first == '#' || first == '%' || first == ';')
-                text += ' ';
-            append(entry.Key);
-            text += '=';
-            append(entry.Value);
-            text += "\r\n";
+            const TEntry& item = FEntries[static_cast<size_t>(e)];
+            entry(Text(item.Key), item.Key.At & WrittenBit, Text(item.Value),
+                  item.Value.At & WrittenBit);
         }
         text += "\r\n";
+    };
+
+    // The file's sections in their places, those read so far as they stand now, the others
+    // from their lines; then the sections made since.
+    std::vector<std::pair<std::uint32_t, size_t>> read;
+    for (size_t s = 0; s < FSections.size(); ++s)
+        if (FSections[s].Header != NoHeader)
+            read.emplace_back(FSections[s].Header, s);
+    std::sort(read.begin(), read.end());
+    auto next = read.begin();
+    for (std::uint32_t h = 0; h < FHeaders.size(); ++h)
+    {
+        if (!FContinues.empty() && FContinues[h])
+            continue;
+        if (next != read.end() && next->first == h)
+        {
+            parsed(FSections[(next++)->second]);
+            continue;
+        }
+        const std::string_view name = NameOfHeader(h);
+        header(name, false);
+        for (std::uint32_t m = h; m != NoHeader;
+             m = FNextOfName.empty() ? NoHeader : FNextOfName[m])
+            if (const std::string_view lines = HeaderLines(m, m == h ? name : NameOfHeader(m));
+                !lines.empty())
+                ForEachEntry(lines, [&](std::string_view key, std::string_view value)
+                             { entry(key, false, value, false); });
+        text += "\r\n";
     }
+    for (const TSection& section : FSections)
+        if (section.Header == NoHeader)
+            parsed(section);
     return text;
 }
 

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <cctype>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <random>
 #include <ostream>
 #include <string>
 #include <sys/resource.h>
@@ -707,6 +711,239 @@ TEST(TAsciiIniFile, UnmodifiedOrUnnamedObjectsWriteNothing)
     unnamed.UpdateFile();
     EXPECT_TRUE(unnamed.Modified());
     EXPECT_EQ(DirectoryEntries("."), before);
+}
+
+// Sections are read from the file's lines only when first looked up, and the headers are
+// indexed only once lookups are many: whatever the order of lookups, writes and saves, an
+// object must answer as one that had read every line at once. The model here reads the
+// lines the plain way, one by one, and compares names by folding them.
+
+struct TModelSection
+{
+    std::string Name;
+    std::vector<std::pair<std::string, std::string>> Entries;
+};
+
+std::string Folded(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+std::string Trimmed(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(' ');
+    return first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(' ') + 1 - first);
+}
+
+std::vector<TModelSection> ModelOf(std::string text)
+{
+    text = text.substr(0, text.find('\x1A'));
+    std::vector<TModelSection> sections;
+    const auto named = [&](const std::string& name) -> TModelSection&
+    {
+        for (TModelSection& section : sections)
+            if (Folded(section.Name) == Folded(name))
+                return section;
+        sections.push_back(TModelSection{name, {}});
+        return sections.back();
+    };
+    TModelSection* current = nullptr;
+    for (size_t at = 0; at < text.size();)
+    {
+        size_t end = text.find_first_of("\r\n", at);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(at, std::min<size_t>(end - at, 255));
+        at = end + (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n' ? 2 : 1);
+        if (line.empty() || line[0] == '#' || line[0] == '%' || line[0] == ';')
+            continue;
+        if (line[0] == '[')
+        {
+            current = &named(line.substr(1, line.find(']', 1) - 1));
+            continue;
+        }
+        if (!current)
+            current = &named("");
+        const size_t equals = line.find('=');
+        current->Entries.emplace_back(Trimmed(line.substr(0, equals)),
+                                      equals == std::string::npos ? "" : Trimmed(line.substr(equals + 1)));
+    }
+    return sections;
+}
+
+std::string ModelText(const std::vector<TModelSection>& sections)
+{
+    std::string text;
+    for (size_t i = 0; i < sections.size(); ++i)
+    {
+        if (!sections[i].Name.empty() || i > 0)
+            text += "[" + sections[i].Name + "]\r\n\r\n";
+        for (const auto& [key, value] : sections[i].Entries)
+            text += (key.empty() || std::string("[#%;").find(key[0]) == std::string::npos ? "" : " ") +
+                    key + "=" + value + "\r\n";
+        text += "\r\n";
+    }
+    return text;
+}
+
+std::string Lookup(const std::vector<TModelSection>& sections, const std::string& section,
+                   const std::string& key)
+{
+    for (const TModelSection& s : sections)
+        if (Folded(s.Name) == Folded(section))
+            for (const auto& [k, value] : s.Entries)
+                if (Folded(k) == Folded(key))
+                    return value;
+    return Absent;
+}
+
+// A file of headers of a few names in several spellings (some without "]", some followed by
+// other text), entries, comments, blank lines, the three line ends, lines longer than 255
+// bytes and now and then a Ctrl-Z.
+std::string RandomFile(std::mt19937& random)
+{
+    const std::vector<std::string> names = {"A", "a", "B", "b", "", "Long name of a section", "LONG NAME OF A SECTION"};
+    const std::vector<std::string> keys = {"k", "K", "x", " y ", "", "[z", "%p", "Key"};
+    const std::vector<std::string> ends = {"\n", "\r\n", "\r"};
+    const auto pick = [&](const std::vector<std::string>& from) { return from[random() % from.size()]; };
+    std::string text;
+    const int lines = static_cast<int>(random() % 40);
+    for (int i = 0; i < lines; ++i)
+    {
+        switch (random() % 10)
+        {
+        case 0:
+        case 1:
+            text += "[" + pick(names) + (random() % 4 ? "]" : "") + (random() % 5 ? "" : "] tail");
+            break;
+        case 2:
+            text += pick({"; note", "#x=1", "%", ""});
+            break;
+        case 3:
+            text += "[" + std::string(260, 'n');
+            break;
+        case 4:
+            text += pick(keys) + "=" + std::string(random() % 2 ? 300 : 3, 'v');
+            break;
+        default:
+            text += pick(keys) + (random() % 6 ? "=" + std::to_string(i) : "");
+            break;
+        }
+        text += random() % 30 ? pick(ends) : "\x1A";
+    }
+    return text;
+}
+
+TEST(TAsciiIniFile, HeaderNamesOfEveryLengthAreFoundInAnyCase)
+{
+    // Names are looked at eight and sixteen bytes at a time: every length up to a few steps,
+    // ended by "]", by each line end and by the end of the file.
+    TTemporaryDirectory dir;
+    const std::string file = dir.File("t.ini");
+    for (const std::string end : {"]\n", "\r\n", "\r", "] x\n", ""})
+    {
+        std::string text;
+        std::vector<std::string> names;
+        for (size_t length = 0; length <= 40; ++length)
+        {
+            std::string name;
+            for (size_t i = 0; i < length; ++i)
+                name += static_cast<char>((i % 2 ? 'a' : 'A') + (length + i) % 26);
+            names.push_back(name);
+            text += "[" + name + end + "\nk=" + std::to_string(length) + "\n";
+        }
+        // The last header ends the file, and with it its name.
+        text += "[Last name";
+        WriteFileBytes(file, text);
+        const TAsciiIniFile ini(file);
+        for (size_t length = 0; length < names.size(); ++length)
+        {
+            std::string upper = names[length];
+            for (char& c : upper)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            EXPECT_EQ(ini.ReadString(upper, "K", Absent), std::to_string(length))
+                << Escaped(end) << " length " << length;
+        }
+        EXPECT_EQ(SectionNames(ini).back(), "Last name") << Escaped(end);
+    }
+}
+
+TEST(TAsciiIniFile, SectionsReadOnDemandAnswerAsTheWholeFileReadAtOnce)
+{
+    TTemporaryDirectory dir;
+    const std::string file = dir.File("t.ini");
+    const std::vector<std::string> lookups = {"A", "b", "", "long name of a section", "C",
+                                              std::string(254, 'n'), std::string(254, 'N')};
+    std::mt19937 random(14);
+    for (int round = 0; round < 400; ++round)
+    {
+        const std::string bytes = RandomFile(random);
+        WriteFileBytes(file, bytes);
+        std::vector<TModelSection> model = ModelOf(bytes);
+        TAsciiIniFile ini(file);
+        const std::string where = "round " + std::to_string(round) + ": " + Escaped(bytes);
+        // Some objects are looked up in many names before anything else, so that the
+        // headers are indexed first; others see their first lookups in order.
+        if (round % 3 == 1)
+        {
+            for (int i = 0; i < 20; ++i)
+                EXPECT_EQ(ini.ReadString("Missing " + std::to_string(i), "k", Absent), Absent) << where;
+        }
+        if (round % 4 == 0)
+        {
+            EXPECT_EQ(Escaped(ini.FileText()), Escaped(ModelText(model))) << where;
+        }
+        for (size_t i = 0; i < lookups.size(); ++i)
+        {
+            const std::string& section = lookups[(i + static_cast<size_t>(round)) % lookups.size()];
+            for (const char* key : {"k", "X", "y", "", "[z"})
+                EXPECT_EQ(ini.ReadString(section, key, Absent), Lookup(model, section, key))
+                    << where << " [" << section << "] " << key;
+        }
+        if (round % 2 == 0)
+        {
+            // A write to a section of the file, one to a new section and a delete.
+            const std::string section = lookups[static_cast<size_t>(round / 2) % lookups.size()];
+            ini.WriteString(section, "k", "w");
+            ini.DeleteKey("b", "x");
+            ini.WriteString("New", "n", "1");
+            std::vector<TModelSection>::iterator target = model.begin();
+            while (target != model.end() && Folded(target->Name) != Folded(section))
+                ++target;
+            if (target == model.end())
+                target = model.insert(model.end(), TModelSection{section, {}});
+            const auto key = std::find_if(target->Entries.begin(), target->Entries.end(),
+                                          [](const auto& e) { return Folded(e.first) == "k"; });
+            if (key != target->Entries.end())
+                key->second = "w";
+            else
+                target->Entries.emplace_back("k", "w");
+            for (TModelSection& s : model)
+                if (Folded(s.Name) == "b")
+                {
+                    const auto x = std::find_if(s.Entries.begin(), s.Entries.end(),
+                                                [](const auto& e) { return Folded(e.first) == "x"; });
+                    if (x != s.Entries.end())
+                        s.Entries.erase(x);
+                }
+            model.push_back(TModelSection{"New", {{"n", "1"}}});
+        }
+        std::vector<std::string> names;
+        for (const TModelSection& s : model)
+            names.push_back(s.Name);
+        EXPECT_EQ(SectionNames(ini), names) << where;
+        for (const TModelSection& s : model)
+        {
+            std::vector<std::string> keys;
+            for (const auto& entry : s.Entries)
+                keys.push_back(entry.first);
+            EXPECT_EQ(Keys(ini, s.Name), keys) << where << " [" << s.Name << "]";
+        }
+        EXPECT_EQ(Escaped(ini.FileText()), Escaped(ModelText(model))) << where;
+    }
 }
 
 // Saving safely.
