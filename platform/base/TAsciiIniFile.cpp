@@ -363,9 +363,13 @@ void TAsciiIniFile::FindHeaders()
 
     // A header takes two bytes at least; most take many more, and a file of short ones only
     // grows the vector a few times.
+    FHeaderHashes.reserve(FText.size() / 16 + 1);
     FHeaders.reserve(FText.size() / 16 + 1);
     if (FLeadingEntries)
-        FHeaders.push_back(std::uint64_t(FoldedHash({})) << 32);
+    {
+        FHeaderHashes.push_back(FoldedHash({}));
+        FHeaders.push_back(0);
+    }
     const size_t nameRoom = FLineLimit - 1;
     ForEachHeaderStart(begin, first, end, [&](const char* at)
     {
@@ -374,8 +378,8 @@ void TAsciiIniFile::FindHeaders()
         TFoldedHash hash;
         const size_t length =
             HeaderNameLength(at + 1, std::min(nameRoom, readable), readable, &hash);
-        FHeaders.push_back(std::uint64_t(hash.Value(length)) << 32 |
-                           static_cast<std::uint32_t>(at - begin));
+        FHeaderHashes.push_back(hash.Value(length));
+        FHeaders.push_back(static_cast<std::uint32_t>(at - begin));
     });
 }
 
@@ -444,11 +448,26 @@ std::vector<std::uint32_t> TAsciiIniFile::HeadersNamed(std::string_view name,
         }
         return found;
     }
-    const size_t count = FHeaders.size();
-    for (size_t i = 0; i < count; ++i)
-        if (FHeaders[i] >> 32 == hash &&
-            SameFoldedName(NameOfHeader(static_cast<std::uint32_t>(i)), name))
-            found.push_back(static_cast<std::uint32_t>(i));
+    const std::uint32_t* const hashes = FHeaderHashes.data();
+    const size_t count = FHeaderHashes.size();
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi32(static_cast<int>(hash));
+#endif
+    for (size_t i = 0; i < count;)
+    {
+#if defined(__SSE2__)
+        // Four hashes a step to the next that may be the name's: a large file's names are
+        // searched at the speed of memory.
+        while (i + 4 <= count &&
+               !_mm_movemask_epi8(_mm_cmpeq_epi32(
+                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(hashes + i)), wanted)))
+            i += 4;
+#endif
+        for (const size_t stop = std::min(count, i + 4); i < stop; ++i)
+            if (hashes[i] == hash &&
+                SameFoldedName(NameOfHeader(static_cast<std::uint32_t>(i)), name))
+                found.push_back(static_cast<std::uint32_t>(i));
+    }
     return found;
 }
 
@@ -461,7 +480,7 @@ void TAsciiIniFile::IndexHeaders() const
     std::vector<std::uint64_t>& index = FHeaderIndex;
     index.resize(count);
     for (size_t i = 0; i < count; ++i)
-        index[i] = (FHeaders[i] >> 32) << 32 | i;
+        index[i] = std::uint64_t(FHeaderHashes[i]) << 32 | i;
     SortByHash(index);
 
     // Within a run of one hash the headers stand in file order: each continues the first

@@ -103,7 +103,7 @@ private:
     void FindHeaders();
     std::uint32_t HeaderOffset(std::uint32_t header) const
     {
-        return static_cast<std::uint32_t>(FHeaders[header]);
+        return FHeaders[header];
     }
     // The name of the header that begins at the offset.
     std::string_view HeaderName(std::uint32_t offset) const;
@@ -137,11 +137,13 @@ private:
     TByteBlock FBytes;
     std::string_view FText{""};
     size_t FLineLimit;
-    // Where the file's sections begin, in file order: the hash of the header's folded name
-    // << 32 | the offset of its "[". Entries before the first header count as a header of
-    // the empty name at offset 0 (FLeadingEntries). A section's lines are read only when it
-    // is first looked up or the file is saved: a large file is loaded by this one pass.
-    std::vector<std::uint64_t> FHeaders;
+    // Where the file's sections begin, in file order: the offset of each header's "[", and
+    // apart, so that a search reads no more than them, the hash of its folded name. Entries
+    // before the first header count as a header of the empty name at offset 0
+    // (FLeadingEntries). A section's lines are read only when it is first looked up or the
+    // file is saved: a large file is loaded by this one pass.
+    std::vector<std::uint32_t> FHeaders;
+    std::vector<std::uint32_t> FHeaderHashes;
     bool FLeadingEntries = false;
     // Looked up by name, the headers are searched in order until lookups are many; then,
     // and for listing or saving all sections, they are indexed: hash << 32 | header number,
