@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <cctype>
 #include <csignal>
 #include <cstdint>
@@ -17,8 +16,8 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
-#include <random>
 #include <ostream>
+#include <random>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
