@@ -790,6 +790,14 @@ std::string TAsciiIniFile::FileText() const
     std::string text;
     text.reserve(FText.size() + FText.size() / 8 + FHeaders.size() * 4 + FWritten.size() * 2 +
                  FSections.size() * 8);
+    // Only what was written since the load can hold line ends.
+    const auto append = [&](std::string_view part, bool written)
+    {
+        if (written)
+            AppendForOneLine(text, part);
+        else
+            text.append(part);
+    };
     bool first = true;
     const auto header = [&](std::string_view name, bool written)
     {
@@ -798,15 +806,11 @@ std::string TAsciiIniFile::FileText() const
         if (!name.empty() || !first)
         {
             text += '[';
-            if (written)
-                AppendForOneLine(text, name);
-            else
-                text.append(name);
+            append(name, written);
             text += "]\r\n\r\n";
         }
         first = false;
     };
-    // Only what was written since the load can hold line ends.
     const auto entry =
         [&](std::string_view key, bool keyWritten, std::string_view value, bool valueWritten)
     {
@@ -815,15 +819,9 @@ std::string TAsciiIniFile::FileText() const
         const char start = key.empty() ? '\0' : key[0];
         if (start == '[' || start == '#' || start == '%' || start == ';')
             text += ' ';
-        if (keyWritten)
-            AppendForOneLine(text, key);
-        else
-            text.append(key);
+        append(key, keyWritten);
         text += '=';
-        if (valueWritten)
-            AppendForOneLine(text, value);
-        else
-            text.append(value);
+        append(value, valueWritten);
         text += "\r\n";
     };
     const auto parsed = [&](const TSection& section)
