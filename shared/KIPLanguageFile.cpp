@@ -6,6 +6,7 @@
 
 #include "Exception.h"
 #include "KIPStringUtility.h"
+#include "LargePages.h"
 #include "SafeFileWrite.h"
 #include "ScopeExit.h"
 #include "TStringList.h"
@@ -16,6 +17,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <string_view>
@@ -23,6 +25,8 @@
 #include <vector>
 #include <fcntl.h>
 #include <limits>
+#include <new>
+#include <stdexcept>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -61,6 +65,58 @@ int CompareInUpperCase(std::string_view a, std::string_view b)
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
+// Eight bytes with the ASCII letters a to z in upper case, the others as they are.
+std::uint64_t UpperCaseLetters(std::uint64_t bytes)
+{
+    constexpr std::uint64_t Ones = 0x0101010101010101;
+    constexpr std::uint64_t High = Ones * 0x80;
+    const std::uint64_t low7 = bytes & ~High;
+    // A byte's top bit: its low seven bits are at least 'a', or beyond 'z'; no carry
+    // crosses into the next byte.
+    const std::uint64_t fromA = low7 + Ones * (0x80 - 'a');
+    const std::uint64_t pastZ = low7 + Ones * (0x80 - 'z' - 1);
+    const std::uint64_t letters = fromA & ~pastZ & ~bytes & High;
+    return bytes ^ (letters >> 2);
+}
+
+// The sort key of a name: its first sixteen bytes in upper case (zero beyond its end), the
+// first one highest, so that comparing keys compares as the list's order does, unsigned.
+// end is the end of the bytes the name lies in, to read them eight at a time where it can.
+void MakeKey(std::string_view name, const char* end, std::uint64_t (&key)[2])
+{
+    unsigned char head[16] = {};
+    const size_t length = std::min<size_t>(16, name.size());
+    if (end - name.data() >= 16)
+    {
+        std::memcpy(head, name.data(), 16);
+        std::memset(head + length, 0, 16 - length);
+    }
+    else
+        std::memcpy(head, name.data(), length);
+    for (int half = 0; half < 2; ++half)
+    {
+        std::uint64_t bytes;
+        std::memcpy(&bytes, head + 8 * half, 8);
+        if constexpr (std::endian::native == std::endian::little)
+            bytes = __builtin_bswap64(bytes);
+        key[half] = UpperCaseLetters(bytes);
+    }
+}
+
+// How many line feeds the bytes hold: one more than that is room for every line.
+size_t LineFeeds(std::string_view bytes)
+{
+    size_t count = 0;
+    const char* at = bytes.data();
+    const char* const end = at + bytes.size();
+    while (const void* found = std::memchr(at, '\n', static_cast<size_t>(end - at)))
+    {
+        ++count;
+        at = static_cast<const char*>(found) + 1;
+    }
+    return count;
+}
+
 enum : std::uint8_t
 {
     NameDecoded = 1,
@@ -77,6 +133,8 @@ struct TRecord
     std::uint8_t NameLength;
     std::uint8_t TextLength;
     std::uint8_t Decoded;
+    // The item made of it.
+    std::uint32_t Item;
 };
 
 unsigned KeyByte(const TRecord& record, int depth)
@@ -203,14 +261,42 @@ bool ReadFileBytes(const std::string& fileName, std::string& bytes)
 TLanguageFile::TLanguageFile(const std::string& fileName) : FileName(fileName)
 {
     Items.SetDuplicates(TDuplicates::dupAccept);
-    // Sorting once at the end (stable, so that repeated names keep the file's order) gives
-    // the same list as sorted insertion, without its quadratic cost on a long file.
-    ReadFile();
+    // The reader hands the items over in the list's order (stable: repeated names keep the
+    // file's order), so each goes to the end without a search.
     Items.SetSorted(true);
+    ReadFile();
 }
 
 // The items go with their store.
 TLanguageFile::~TLanguageFile() = default;
+
+TLanguageFile::TItemStore::~TItemStore()
+{
+    // Named, the destructor is called directly rather than through the object's table.
+    for (size_t i = 0; i < FCount; ++i)
+        FItems[i].TLanguageItem::~TLanguageItem();
+    std::allocator<TLanguageItem>().deallocate(FItems, FCapacity);
+}
+
+void TLanguageFile::TItemStore::Reserve(size_t count)
+{
+    if (FCount != 0 || count <= FCapacity)
+        return;
+    TLanguageItem* const items = std::allocator<TLanguageItem>().allocate(count);
+    std::allocator<TLanguageItem>().deallocate(FItems, FCapacity);
+    FItems = items;
+    FCapacity = count;
+    AdviseLargePages(FItems, count * sizeof(TLanguageItem));
+}
+
+TLanguageItem& TLanguageFile::TItemStore::Add(std::string value)
+{
+    if (FCount == FCapacity)
+        throw std::length_error("translation items beyond the room reserved");
+    TLanguageItem* const item = new (FItems + FCount) TLanguageItem(std::move(value));
+    ++FCount;
+    return *item;
+}
 
 void TLanguageFile::ReadFile()
 {
@@ -252,7 +338,8 @@ void TLanguageFile::AddItems(std::string_view bytes)
     std::string decoded;
     std::vector<TRecord> records;
     // Room for every line costs address space only, and spares the copies of growing.
-    records.reserve(static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
+    records.reserve(LineFeeds(bytes) + 1);
+    AdviseLargePages(records.data(), records.capacity() * sizeof(TRecord));
 
     // The token that starts at or after at in the line, as GetNextQuotedValue reads it: its
     // place in bytes when it stands there unchanged, else (a doubled quote in it) its place
@@ -299,7 +386,7 @@ void TLanguageFile::AddItems(std::string_view bytes)
     while (lines.Next(line))
     {
         line = line.substr(0, ShortStringLength(line.substr(0, MaxLineLength + 3)));
-        TRecord record{{0, 0}, 0, 0, 0, 0, 0};
+        TRecord record{{0, 0}, 0, 0, 0, 0, 0, 0};
         size_t at = 0;
         next(line, at, record.NameAt, record.NameLength, record.Decoded, NameDecoded);
         const std::string_view name =
@@ -307,14 +394,10 @@ void TLanguageFile::AddItems(std::string_view bytes)
                 .substr(record.NameAt, record.NameLength);
         if (name.empty() || name[0] == '#')
             continue;
-        // The first sixteen bytes in upper case, the first one highest: comparing keys
-        // compares them as the list's order does, unsigned. Names of one form share their
-        // first eight. (Made before the text is read: a decoded text may move decoded.)
-        unsigned char head[16] = {};
-        for (size_t i = 0; i < std::min<size_t>(16, name.size()); ++i)
-            head[i] = static_cast<unsigned char>(UpperCaseLetter(name[i]));
-        for (size_t i = 0; i < 16; ++i)
-            record.Key[i / 8] = (record.Key[i / 8] << 8) | head[i];
+        // Made before the text is read: a decoded text may move decoded.
+        const char* const end =
+            record.Decoded & NameDecoded ? decoded.data() + decoded.size() : bytes.end();
+        MakeKey(name, end, record.Key);
         next(line, at, record.TextAt, record.TextLength, record.Decoded, TextDecoded);
         records.push_back(record);
     }
@@ -329,8 +412,17 @@ void TLanguageFile::AddItems(std::string_view bytes)
         return std::string_view(record.Decoded & TextDecoded ? decoded : bytes)
             .substr(record.TextAt, record.TextLength);
     };
+    // The items in the order of their lines, which reads the texts in the order they lie.
+    FItemStore.Reserve(records.size());
+    for (size_t r = 0; r < records.size(); ++r)
+    {
+        FItemStore.Add(std::string(textOf(records[r])));
+        records[r].Item = static_cast<std::uint32_t>(r);
+    }
+
     // Stable: repeated names keep the file's order.
     auto buffer = std::make_unique_for_overwrite<TRecord[]>(records.size());
+    AdviseLargePages(buffer.get(), records.size() * sizeof(TRecord));
     SortRecords(records.data(), buffer.get(), static_cast<ptrdiff_t>(records.size()), false,
                 [&nameOf](const TRecord& a, const TRecord& b)
                 {
@@ -342,21 +434,21 @@ void TLanguageFile::AddItems(std::string_view bytes)
                 });
     buffer.reset();
 
-    // The records are in sorted order now, their lines anywhere in the file: asking for
-    // those a few records ahead keeps the memory busy while this one is copied.
-    constexpr size_t Ahead = 8;
+    // Sorted, the records point anywhere in the file: asking for the names a few records
+    // ahead keeps the memory busy while this one is copied. The list sees its entries come
+    // in order and adds each at its end.
+    constexpr size_t Ahead = 16;
     Items.SetCapacity(static_cast<int>(records.size()));
-    std::string name;
+    char name[MaxLineLength + 1];
     for (size_t r = 0; r < records.size(); ++r)
     {
         if (r + Ahead < records.size())
             __builtin_prefetch(nameOf(records[r + Ahead]).data());
         const TRecord& record = records[r];
-        TLanguageItem& item = FItemStore.emplace_back(std::string(textOf(record)));
-        name = nameOf(record);
-        for (char& c : name)
-            c = UpperCaseLetter(c);
-        Items.AddObject(std::move(name), &item);
+        const std::string_view from = nameOf(record);
+        for (size_t i = 0; i < from.size(); ++i)
+            name[i] = UpperCaseLetter(from[i]);
+        Items.AddObject(name, from.size(), &FItemStore[record.Item]);
     }
 }
 

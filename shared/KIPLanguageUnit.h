@@ -15,7 +15,7 @@
 #include "TObject.h"
 #include "TStringList.h"
 
-#include <deque>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -92,9 +92,26 @@ private:
     // The items of the file's bytes.
     void AddItems(std::string_view bytes);
 
-    // The items that Items points to, in the order they were read: a block holds many, so
-    // a long file does not cost an allocation per item.
-    std::deque<TLanguageItem> FItemStore;
+    // The items that Items points to, made in one block in the order of their lines: a
+    // long file costs no allocation per item, and they go in the order they were made.
+    class TItemStore
+    {
+    public:
+        TItemStore() = default;
+        TItemStore(const TItemStore&) = delete;
+        TItemStore& operator=(const TItemStore&) = delete;
+        ~TItemStore();
+        // Room for count items in all, before the first is added.
+        void Reserve(size_t count);
+        TLanguageItem& Add(std::string value);
+        TLanguageItem& operator[](size_t index) { return FItems[index]; }
+
+    private:
+        TLanguageItem* FItems = nullptr;
+        size_t FCount = 0;
+        size_t FCapacity = 0;
+    };
+    TItemStore FItemStore;
     // The lines of the file being written, each ending with CR LF.
     std::string OutputFile;
     bool FOutputOpen = false;

@@ -1,6 +1,7 @@
 #include "TStringList.h"
 
 #include "Exception.h"
+#include "LargePages.h"
 
 #include <algorithm>
 #include <cstring>
@@ -145,7 +146,17 @@ void TStrings::SetUpdateState(bool) {}
 
 // TStringList
 
-int TStringList::CompareStrings(const std::string& a, const std::string& b)
+namespace
+{
+// Blocks grow from small (most lists hold a few short texts) to this size; a longer text
+// gets a block of its own.
+constexpr size_t FirstBlockSize = 256;
+constexpr size_t LargestBlockSize = 8 << 20;
+// Dropped bytes below this are not worth moving the texts for.
+constexpr size_t DroppedBytesKept = 4096;
+} // namespace
+
+int TStringList::Compare(std::string_view a, std::string_view b)
 {
     const size_t common = std::min(a.size(), b.size());
     // memcmp compares as unsigned char, which is the order wanted.
@@ -157,7 +168,64 @@ int TStringList::CompareStrings(const std::string& a, const std::string& b)
     return a.size() < b.size() ? -1 : 1;
 }
 
+int TStringList::CompareStrings(const std::string& a, const std::string& b)
+{
+    return Compare(a, b);
+}
+
+const char* TStringList::Store(std::string_view text)
+{
+    if (text.empty())
+        return nullptr;
+    if (text.size() > FFreeLength)
+    {
+        const size_t size = std::max(
+            text.size(), std::min(std::max(FLastBlockSize * 2, FirstBlockSize), LargestBlockSize));
+        // The text may lie in a block of this list: the new block comes first.
+        FBlocks.push_back(std::make_unique_for_overwrite<char[]>(size));
+        FFree = FBlocks.back().get();
+        AdviseLargePages(FFree, size);
+        FFreeLength = size;
+        FLastBlockSize = size;
+    }
+    char* const stored = FFree;
+    std::memcpy(stored, text.data(), text.size());
+    FFree += text.size();
+    FFreeLength -= text.size();
+    FLiveBytes += text.size();
+    return stored;
+}
+
+void TStringList::Drop(size_t length)
+{
+    FLiveBytes -= length;
+    FDroppedBytes += length;
+    if (FDroppedBytes <= DroppedBytesKept || FDroppedBytes <= FLiveBytes)
+        return;
+    auto block = std::make_unique_for_overwrite<char[]>(std::max<size_t>(FLiveBytes, 1));
+    char* to = block.get();
+    for (TItem& item : FItems)
+    {
+        if (item.Length == 0)
+            continue;
+        std::memcpy(to, item.Text, item.Length);
+        item.Text = to;
+        to += item.Length;
+    }
+    FBlocks.clear();
+    FBlocks.push_back(std::move(block));
+    FFree = nullptr;
+    FFreeLength = 0;
+    FLastBlockSize = FLiveBytes;
+    FDroppedBytes = 0;
+}
+
 bool TStringList::Find(const std::string& text, int& index) const
+{
+    return FindText(text, index);
+}
+
+bool TStringList::FindText(std::string_view text, int& index) const
 {
     // Lower bound: with duplicates the first of the equal entries is found.
     int low = 0;
@@ -165,32 +233,45 @@ bool TStringList::Find(const std::string& text, int& index) const
     while (low < high)
     {
         const int middle = low + (high - low) / 2;
-        if (CompareStrings(FItems[static_cast<size_t>(middle)].Text, text) < 0)
+        if (Compare(TextOf(FItems[static_cast<size_t>(middle)]), text) < 0)
             low = middle + 1;
         else
             high = middle;
     }
     index = low;
-    return low < Count() && FItems[static_cast<size_t>(low)].Text == text;
+    return low < Count() && TextOf(FItems[static_cast<size_t>(low)]) == text;
 }
 
 int TStringList::AddObject(std::string&& text, TObject* object)
 {
-    if (FSorted)
-        return AddObject(static_cast<const std::string&>(text), object);
-    FItems.push_back({std::move(text), object});
-    return Count() - 1;
+    return AddObject(text.data(), text.size(), object);
 }
 
 int TStringList::AddObject(const std::string& text, TObject* object)
 {
-    if (!FSorted)
+    return AddObject(text.data(), text.size(), object);
+}
+
+int TStringList::AddObject(const char* text, size_t length, TObject* object)
+{
+    const std::string_view view(text, length);
+    if (FSorted)
+        return AddSorted(view, object);
+    FItems.push_back({Store(view), length, object});
+    return Count() - 1;
+}
+
+int TStringList::AddSorted(std::string_view text, TObject* object)
+{
+    // A text after the last one (a list filled in order) needs no search.
+    const int last = Compare(FItems.empty() ? std::string_view() : TextOf(FItems.back()), text);
+    if (FItems.empty() || last < 0 || (last == 0 && FDuplicates == TDuplicates::dupAccept))
     {
-        FItems.push_back({text, object});
+            FItems.push_back({Store(text), text.size(), object});
         return Count() - 1;
     }
     int index = 0;
-    if (Find(text, index))
+    if (FindText(text, index))
     {
         switch (FDuplicates)
         {
@@ -200,12 +281,12 @@ int TStringList::AddObject(const std::string& text, TObject* object)
             throw EListError("String list does not allow duplicates");
         case TDuplicates::dupAccept:
             // After the equal ones, so equal texts stay in the order they were added.
-            while (index < Count() && FItems[static_cast<size_t>(index)].Text == text)
+            while (index < Count() && TextOf(FItems[static_cast<size_t>(index)]) == text)
                 ++index;
             break;
         }
     }
-    FItems.insert(FItems.begin() + index, TItem{text, object});
+    FItems.insert(FItems.begin() + index, TItem{Store(text), text.size(), object});
     return index;
 }
 
@@ -214,26 +295,39 @@ void TStringList::Insert(int index, const std::string& text)
     if (FSorted)
         throw EListError("Operation not allowed on sorted string list");
     CheckIndex(index, Count() + 1);
-    FItems.insert(FItems.begin() + index, TItem{text, nullptr});
+    FItems.insert(FItems.begin() + index, TItem{Store(text), text.size(), nullptr});
 }
 
 void TStringList::Delete(int index)
 {
     CheckIndex(index, Count());
+    const size_t length = FItems[static_cast<size_t>(index)].Length;
     FItems.erase(FItems.begin() + index);
+    Drop(length);
 }
 
 void TStringList::Clear()
 {
     FItems.clear();
+    FBlocks.clear();
+    FFree = nullptr;
+    FFreeLength = 0;
+    FLastBlockSize = 0;
+    FLiveBytes = 0;
+    FDroppedBytes = 0;
 }
 
 int TStringList::IndexOf(const std::string& text) const
 {
-    if (!FSorted)
-        return TStrings::IndexOf(text);
-    int index = 0;
-    return Find(text, index) ? index : -1;
+    if (FSorted)
+    {
+        int index = 0;
+        return Find(text, index) ? index : -1;
+    }
+    for (size_t i = 0; i < FItems.size(); ++i)
+        if (TextOf(FItems[i]) == text)
+            return static_cast<int>(i);
+    return -1;
 }
 
 void TStringList::Exchange(int index1, int index2)
@@ -252,15 +346,24 @@ void TStringList::SetSorted(bool value)
 
 void TStringList::SetCapacity(int capacity)
 {
-    if (capacity > 0)
+    if (capacity <= 0 || static_cast<size_t>(capacity) <= FItems.capacity())
+        return;
+    if (FItems.empty())
+    {
+        // Nothing to move: room that a long list fills whole.
+        std::vector<TItem> room;
+        room.reserve(static_cast<size_t>(capacity));
+        AdviseLargePages(room.data(), room.capacity() * sizeof(TItem));
+        FItems.swap(room);
+    }
+    else
         FItems.reserve(static_cast<size_t>(capacity));
 }
 
 void TStringList::Sort()
 {
-    const auto before = [](const TItem& a, const TItem& b) {
-        return CompareStrings(a.Text, b.Text) < 0;
-    };
+    const auto before = [](const TItem& a, const TItem& b)
+    { return Compare(TextOf(a), TextOf(b)) < 0; };
     // A list filled in order (a loaded file) needs one pass, not a sort.
     if (std::is_sorted(FItems.begin(), FItems.end(), before))
         return;
@@ -270,7 +373,7 @@ void TStringList::Sort()
 std::string TStringList::Get(int index) const
 {
     CheckIndex(index, Count());
-    return FItems[static_cast<size_t>(index)].Text;
+    return std::string(TextOf(FItems[static_cast<size_t>(index)]));
 }
 
 void TStringList::Put(int index, const std::string& text)
@@ -278,7 +381,11 @@ void TStringList::Put(int index, const std::string& text)
     if (FSorted)
         throw EListError("Operation not allowed on sorted string list");
     CheckIndex(index, Count());
-    FItems[static_cast<size_t>(index)].Text = text;
+    TItem& item = FItems[static_cast<size_t>(index)];
+    const size_t length = item.Length;
+    item.Text = Store(text);
+    item.Length = text.size();
+    Drop(length);
 }
 
 TObject* TStringList::GetObject(int index) const

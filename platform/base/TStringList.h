@@ -4,7 +4,10 @@
 
 #include "TObject.h"
 
+#include <cstddef>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TStrings : public TObject
@@ -80,6 +83,8 @@ public:
     int AddObject(const std::string& text, TObject* object) override;
     // The same, taking the text over instead of copying it.
     int AddObject(std::string&& text, TObject* object);
+    // The same for length bytes at text, which need not be a std::string.
+    int AddObject(const char* text, size_t length, TObject* object);
     // Not allowed on a sorted list (EListError): the place is the order's to choose.
     void Insert(int index, const std::string& text) override;
     void Delete(int index) override;
@@ -112,12 +117,33 @@ protected:
     void PutObject(int index, TObject* object) override;
 
 private:
+    // An entry's text lies in the list's own blocks: adding an entry allocates nothing of
+    // its own (a block holds many texts), moving one moves a pointer, and dropping the list
+    // frees a few blocks.
     struct TItem
     {
-        std::string Text;
-        TObject* Object = nullptr;
+        const char* Text;
+        size_t Length;
+        TObject* Object;
     };
+    static std::string_view TextOf(const TItem& item) { return {item.Text, item.Length}; }
+    static int Compare(std::string_view a, std::string_view b);
+    bool FindText(std::string_view text, int& index) const;
+    int AddSorted(std::string_view text, TObject* object);
+    // A copy of the text in the blocks.
+    const char* Store(std::string_view text);
+    // The text of an entry that went or was replaced: its bytes stay in their block until
+    // such bytes outweigh the live ones, when the live texts move to one new block.
+    void Drop(size_t length);
+
     std::vector<TItem> FItems;
+    std::vector<std::unique_ptr<char[]>> FBlocks;
+    // The room left at the end of the last block.
+    char* FFree = nullptr;
+    size_t FFreeLength = 0;
+    size_t FLastBlockSize = 0;
+    size_t FLiveBytes = 0;
+    size_t FDroppedBytes = 0;
     bool FSorted = false;
     TDuplicates FDuplicates = TDuplicates::dupIgnore;
 };

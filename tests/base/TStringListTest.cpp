@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -235,6 +236,108 @@ TEST(TStringList, InsertDeleteAndReplaceOnAnUnsortedList)
     EXPECT_EQ(Entries(list), (std::vector<std::string>{"four", "three", "TWO"}));
     list.Clear();
     EXPECT_EQ(list.Count(), 0);
+}
+
+// Long runs of changes: replaced and deleted texts leave room behind that the list takes
+// back from time to time, moving the texts that stay. Every entry must keep its own text and
+// object through that, whatever its length (empty, with zero bytes, longer than a block).
+TEST(TStringList, TextsSurviveLongRunsOfReplacementsAndDeletions)
+{
+    TStringList list;
+    std::vector<std::string> texts;
+    std::vector<TMarker> markers(64);
+    std::vector<TMarker*> objects;
+    unsigned seed = 7;
+    const auto random = [&seed](unsigned limit)
+    {
+        seed = seed * 1103515245 + 12345;
+        return (seed >> 8) % limit;
+    };
+    const auto textOfLength = [](size_t length, int step)
+    {
+        std::string text(length, static_cast<char>('a' + step % 26));
+        if (length > 2)
+            text[length / 2] = '\0';
+        return text;
+    };
+    for (int step = 0; step < 6000; ++step)
+    {
+        const size_t length = step % 500 == 0 ? 300000 : random(3) == 0 ? 0 : random(90);
+        const std::string text = textOfLength(length, step);
+        TMarker* const object = &markers[static_cast<size_t>(step) % markers.size()];
+        if (texts.size() < 40 || random(3) == 0)
+        {
+            list.AddObject(text, object);
+            texts.push_back(text);
+            objects.push_back(object);
+        }
+        else if (random(2) == 0)
+        {
+            const int at = static_cast<int>(random(static_cast<unsigned>(texts.size())));
+            list.SetString(at, text);
+            texts[static_cast<size_t>(at)] = text;
+        }
+        else
+        {
+            const int at = static_cast<int>(random(static_cast<unsigned>(texts.size())));
+            list.Delete(at);
+            texts.erase(texts.begin() + at);
+            objects.erase(objects.begin() + at);
+        }
+        if (step % 250 == 0 || step == 5999)
+        {
+            ASSERT_EQ(Entries(list), texts) << "step " << step;
+            for (size_t i = 0; i < objects.size(); ++i)
+                ASSERT_EQ(list.Objects(static_cast<int>(i)), objects[i]) << "step " << step;
+        }
+    }
+    list.Clear();
+    list.Add("after");
+    EXPECT_EQ(Entries(list), (std::vector<std::string>{"after"}));
+}
+
+// A sorted list filled mostly in order, as a loaded file fills it, with texts out of order,
+// repeats at the end and in the middle: the same entries as sorted insertion one by one.
+TEST(TStringList, SortedListFilledInOrderAndOutOfOrderAlike)
+{
+    const std::vector<std::string> added = {"A", "B", "B", "C", "Ca", "C", "", "Cb", "Cb",
+                                            "D", "B", "E", "E", "Zz", "Z", "Zz"};
+    for (const TDuplicates duplicates :
+         {TDuplicates::dupAccept, TDuplicates::dupIgnore, TDuplicates::dupError})
+    {
+        TStringList list;
+        list.SetSorted(true);
+        list.SetDuplicates(duplicates);
+        std::vector<TMarker> markers(added.size());
+        std::vector<std::pair<std::string, const TObject*>> expected;
+        for (size_t i = 0; i < added.size(); ++i)
+        {
+            const auto place = std::upper_bound(
+                expected.begin(), expected.end(), added[i],
+                [](const std::string& text, const auto& entry) { return text < entry.first; });
+            const bool repeat = place != expected.begin() && place[-1].first == added[i];
+            if (repeat && duplicates == TDuplicates::dupError)
+            {
+                EXPECT_THROW(list.AddObject(added[i].data(), added[i].size(), &markers[i]),
+                             EListError);
+                continue;
+            }
+            const int index = list.AddObject(added[i].data(), added[i].size(), &markers[i]);
+            if (repeat && duplicates == TDuplicates::dupIgnore)
+            {
+                EXPECT_EQ(index, place - expected.begin() - 1) << added[i];
+                continue;
+            }
+            EXPECT_EQ(index, place - expected.begin()) << added[i];
+            expected.insert(place, {added[i], &markers[i]});
+        }
+        ASSERT_EQ(list.Count(), static_cast<int>(expected.size()));
+        for (int i = 0; i < list.Count(); ++i)
+        {
+            EXPECT_EQ(list.Strings(i), expected[static_cast<size_t>(i)].first);
+            EXPECT_EQ(list.Objects(i), expected[static_cast<size_t>(i)].second);
+        }
+    }
 }
 
 TEST(TStringList, IndexOutsideTheListRaisesListError)
