@@ -123,18 +123,16 @@ enum : std::uint8_t
     TextDecoded = 2
 };
 
-// An item line before it becomes an item: a sort key of the upper-case name's first bytes,
-// and where its name and text lie.
+// An item line on its way into the list: a sort key of the upper-case name's first bytes,
+// where the name lies, and the item made of the line.
 struct TRecord
 {
     std::uint64_t Key[2];
     std::uint32_t NameAt;
-    std::uint32_t TextAt;
     std::uint8_t NameLength;
-    std::uint8_t TextLength;
     std::uint8_t Decoded;
-    // The item made of it.
-    std::uint32_t Item;
+    // The item made of the line.
+    TLanguageItem* Item;
 };
 
 unsigned KeyByte(const TRecord& record, int depth)
@@ -270,31 +268,51 @@ TLanguageFile::TLanguageFile(const std::string& fileName) : FileName(fileName)
 // The items go with their store.
 TLanguageFile::~TLanguageFile() = default;
 
+namespace
+{
+// Blocks of items after the first (a file whose lines end with CR alone has more lines
+// than the room set aside for them).
+constexpr size_t ItemBlockSize = 1 << 16;
+
+TLanguageItem* AllocateItems(size_t count)
+{
+    TLanguageItem* const items = std::allocator<TLanguageItem>().allocate(count);
+    AdviseLargePages(items, count * sizeof(TLanguageItem));
+    return items;
+}
+} // namespace
+
 TLanguageFile::TItemStore::~TItemStore()
 {
-    // Named, the destructor is called directly rather than through the object's table.
-    for (size_t i = 0; i < FCount; ++i)
-        FItems[i].TLanguageItem::~TLanguageItem();
-    std::allocator<TLanguageItem>().deallocate(FItems, FCapacity);
+    for (const TBlock& block : FBlocks)
+    {
+        // Named, the destructor is called directly rather than through the object's table.
+        for (size_t i = 0; i < block.Count; ++i)
+            block.Items[i].TLanguageItem::~TLanguageItem();
+        std::allocator<TLanguageItem>().deallocate(block.Items, block.Capacity);
+    }
 }
 
 void TLanguageFile::TItemStore::Reserve(size_t count)
 {
-    if (FCount != 0 || count <= FCapacity)
+    if (!FBlocks.empty() || count == 0)
         return;
-    TLanguageItem* const items = std::allocator<TLanguageItem>().allocate(count);
-    std::allocator<TLanguageItem>().deallocate(FItems, FCapacity);
-    FItems = items;
-    FCapacity = count;
-    AdviseLargePages(FItems, count * sizeof(TLanguageItem));
+    FBlocks.reserve(4);
+    FBlocks.push_back({AllocateItems(count), 0, count});
 }
 
 TLanguageItem& TLanguageFile::TItemStore::Add(std::string value)
 {
-    if (FCount == FCapacity)
-        throw std::length_error("translation items beyond the room reserved");
-    TLanguageItem* const item = new (FItems + FCount) TLanguageItem(std::move(value));
-    ++FCount;
+    if (FBlocks.empty() || FBlocks.back().Count == FBlocks.back().Capacity)
+    {
+        // Room first, so that the block cannot be lost to a failed push_back.
+        if (FBlocks.size() == FBlocks.capacity())
+            FBlocks.reserve(2 * FBlocks.size() + 1);
+        FBlocks.push_back({AllocateItems(ItemBlockSize), 0, ItemBlockSize});
+    }
+    TBlock& block = FBlocks.back();
+    TLanguageItem* const item = new (block.Items + block.Count) TLanguageItem(std::move(value));
+    ++block.Count;
     return *item;
 }
 
@@ -330,16 +348,18 @@ void TLanguageFile::ReadFile()
 
 void TLanguageFile::AddItems(std::string_view bytes)
 {
-    // Each item line first becomes a small record: a sort key of the name's first bytes
-    // and where its name and text lie, in the file's bytes or, for a token with doubled
-    // quotes, in a block of decoded tokens. The records are sorted, and only then does
-    // each become an item, in its final place: a long file costs a scan, a sort of small
-    // records and one item per line.
+    // Each item line first becomes its item, in the order of the lines, and a small record:
+    // a sort key of the name's first bytes, where the name lies (in the file's bytes or,
+    // for a token with doubled quotes, in a block of decoded tokens) and the item. The
+    // records are sorted, and only then does each become an entry of the list, in its
+    // final place: a long file costs a scan, a sort of small records and one entry per line.
     std::string decoded;
     std::vector<TRecord> records;
     // Room for every line costs address space only, and spares the copies of growing.
-    records.reserve(LineFeeds(bytes) + 1);
+    const size_t room = LineFeeds(bytes) + 1;
+    records.reserve(room);
     AdviseLargePages(records.data(), records.capacity() * sizeof(TRecord));
+    FItemStore.Reserve(room);
 
     // The token that starts at or after at in the line, as GetNextQuotedValue reads it: its
     // place in bytes when it stands there unchanged, else (a doubled quote in it) its place
@@ -386,7 +406,7 @@ void TLanguageFile::AddItems(std::string_view bytes)
     while (lines.Next(line))
     {
         line = line.substr(0, ShortStringLength(line.substr(0, MaxLineLength + 3)));
-        TRecord record{{0, 0}, 0, 0, 0, 0, 0, 0};
+        TRecord record{{0, 0}, 0, 0, 0, nullptr};
         size_t at = 0;
         next(line, at, record.NameAt, record.NameLength, record.Decoded, NameDecoded);
         const std::string_view name =
@@ -398,7 +418,14 @@ void TLanguageFile::AddItems(std::string_view bytes)
         const char* const end =
             record.Decoded & NameDecoded ? decoded.data() + decoded.size() : bytes.end();
         MakeKey(name, end, record.Key);
-        next(line, at, record.TextAt, record.TextLength, record.Decoded, TextDecoded);
+        std::uint32_t textAt = 0;
+        std::uint8_t textLength = 0;
+        next(line, at, textAt, textLength, record.Decoded, TextDecoded);
+        // The item now, while its text is at hand: the items lie in the order of their lines.
+        const std::string_view text =
+            std::string_view(record.Decoded & TextDecoded ? decoded : bytes)
+                .substr(textAt, textLength);
+        record.Item = &FItemStore.Add(std::string(text));
         records.push_back(record);
     }
 
@@ -407,19 +434,6 @@ void TLanguageFile::AddItems(std::string_view bytes)
         return std::string_view(record.Decoded & NameDecoded ? decoded : bytes)
             .substr(record.NameAt, record.NameLength);
     };
-    const auto textOf = [&](const TRecord& record)
-    {
-        return std::string_view(record.Decoded & TextDecoded ? decoded : bytes)
-            .substr(record.TextAt, record.TextLength);
-    };
-    // The items in the order of their lines, which reads the texts in the order they lie.
-    FItemStore.Reserve(records.size());
-    for (size_t r = 0; r < records.size(); ++r)
-    {
-        FItemStore.Add(std::string(textOf(records[r])));
-        records[r].Item = static_cast<std::uint32_t>(r);
-    }
-
     // Stable: repeated names keep the file's order.
     auto buffer = std::make_unique_for_overwrite<TRecord[]>(records.size());
     AdviseLargePages(buffer.get(), records.size() * sizeof(TRecord));
@@ -448,7 +462,7 @@ void TLanguageFile::AddItems(std::string_view bytes)
         const std::string_view from = nameOf(record);
         for (size_t i = 0; i < from.size(); ++i)
             name[i] = UpperCaseLetter(from[i]);
-        Items.AddObject(name, from.size(), &FItemStore[record.Item]);
+        Items.AddObject(name, from.size(), record.Item);
     }
 }
 

@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 class TList;
 
@@ -92,8 +93,8 @@ private:
     // The items of the file's bytes.
     void AddItems(std::string_view bytes);
 
-    // The items that Items points to, made in one block in the order of their lines: a
-    // long file costs no allocation per item, and they go in the order they were made.
+    // The items that Items points to, made in the order of their lines into large blocks:
+    // a long file costs no allocation per item, and they go in the order they were made.
     class TItemStore
     {
     public:
@@ -101,15 +102,19 @@ private:
         TItemStore(const TItemStore&) = delete;
         TItemStore& operator=(const TItemStore&) = delete;
         ~TItemStore();
-        // Room for count items in all, before the first is added.
+        // Room for that many items in one block, if no item was added yet.
         void Reserve(size_t count);
+        // The new item stays where it is while more are added.
         TLanguageItem& Add(std::string value);
-        TLanguageItem& operator[](size_t index) { return FItems[index]; }
 
     private:
-        TLanguageItem* FItems = nullptr;
-        size_t FCount = 0;
-        size_t FCapacity = 0;
+        struct TBlock
+        {
+            TLanguageItem* Items;
+            size_t Count;
+            size_t Capacity;
+        };
+        std::vector<TBlock> FBlocks;
     };
     TItemStore FItemStore;
     // The lines of the file being written, each ending with CR LF.

@@ -418,6 +418,22 @@ TEST(TLanguageFile, LongRunsOfAlikeNamesKeepTheListOrderAndTheFileOrderOfRepeats
     }
 }
 
+// Lines that end with CR alone are more than the line feeds tell: the items still all come,
+// each with its own text, however many there are.
+TEST(TLanguageFile, ManyLinesEndedByCarriageReturnsAlone)
+{
+    std::string bytes;
+    std::vector<std::pair<std::string, std::string>> expected;
+    for (int line = 0; line < 140000; ++line)
+    {
+        const std::string name = "n" + std::to_string(line * 7919 % 140000);
+        bytes += name + " \"t" + std::to_string(line) + "\"" + (line == 3 ? "\n" : "\r");
+        expected.emplace_back("N" + name.substr(1), "t" + std::to_string(line));
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(ItemsOfBytes(bytes), expected);
+}
+
 TEST(TLanguageFile, ManyItemsAreFoundUnderEachOfTheirNames)
 {
     TTemporaryDirectory dir;
