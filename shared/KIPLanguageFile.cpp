@@ -457,10 +457,23 @@ void TLanguageFile::AddItems(std::string_view bytes)
     for (size_t r = 0; r < records.size(); ++r)
     {
         if (r + Ahead < records.size())
-            __builtin_prefetch(nameOf(records[r + Ahead]).data());
+        {
+            // Both ends: a name may cross into the next line of the cache.
+            const std::string_view ahead = nameOf(records[r + Ahead]);
+            __builtin_prefetch(ahead.data());
+            __builtin_prefetch(ahead.data() + ahead.size() - 1);
+        }
         const TRecord& record = records[r];
         const std::string_view from = nameOf(record);
-        for (size_t i = 0; i < from.size(); ++i)
+        size_t i = 0;
+        for (; i + 8 <= from.size(); i += 8)
+        {
+            std::uint64_t eight;
+            std::memcpy(&eight, from.data() + i, 8);
+            eight = UpperCaseLetters(eight);
+            std::memcpy(name + i, &eight, 8);
+        }
+        for (; i < from.size(); ++i)
             name[i] = UpperCaseLetter(from[i]);
         Items.AddObject(name, from.size(), record.Item);
     }
