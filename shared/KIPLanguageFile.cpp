@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -79,17 +80,24 @@ std::uint64_t UpperCaseLetters(std::uint64_t bytes)
     return bytes ^ (letters >> 2);
 }
 
+// The bytes of a name that its sort key holds.
+constexpr size_t KeyLength = 16;
+
 // The sort key of a name: its first sixteen bytes in upper case (zero beyond its end), the
-// first one highest, so that comparing keys compares as the list's order does, unsigned.
-// end is the end of the bytes the name lies in, to read them eight at a time where it can.
-void MakeKey(std::string_view name, const char* end, std::uint64_t (&key)[2])
+// first one highest, so that comparing keys compares as the list's order does, unsigned;
+// next, the two bytes after them in the same way. end is the end of the bytes the name lies
+// in, to read them eight at a time where it can.
+void MakeKey(std::string_view name, const char* end, std::uint64_t (&key)[2], std::uint16_t& next)
 {
-    unsigned char head[16] = {};
-    const size_t length = std::min<size_t>(16, name.size());
-    if (end - name.data() >= 16)
+    const auto byteAt = [name](size_t i)
+    { return i < name.size() ? static_cast<unsigned char>(UpperCaseLetter(name[i])) : 0u; };
+    next = static_cast<std::uint16_t>(byteAt(KeyLength) << 8 | byteAt(KeyLength + 1));
+    unsigned char head[KeyLength] = {};
+    const size_t length = std::min(KeyLength, name.size());
+    if (end - name.data() >= static_cast<ptrdiff_t>(KeyLength))
     {
-        std::memcpy(head, name.data(), 16);
-        std::memset(head + length, 0, 16 - length);
+        std::memcpy(head, name.data(), KeyLength);
+        std::memset(head + length, 0, KeyLength - length);
     }
     else
         std::memcpy(head, name.data(), length);
@@ -131,9 +139,15 @@ struct TRecord
     std::uint32_t NameAt;
     std::uint8_t NameLength;
     std::uint8_t Decoded;
+    // The two bytes after the key's, in upper case, the first one high (zero beyond the
+    // name's end): names alike in their first sixteen bytes are mostly told apart by them
+    // without a look at the names themselves.
+    std::uint16_t Next;
     // The item made of the line.
     TLanguageItem* Item;
 };
+// The sort moves them whole.
+static_assert(sizeof(TRecord) <= 32);
 
 unsigned KeyByte(const TRecord& record, int depth)
 {
@@ -141,11 +155,22 @@ unsigned KeyByte(const TRecord& record, int depth)
 }
 
 // Sorting the records: stably, by their keys' bytes from the first one, and by less where
-// whole keys are alike. Each step finds the first byte in which the range's keys differ
-// (one pass; the bytes they share cost nothing more) and deals the records out by it into
-// the other array, whose buckets are then sorted back. Ranges soon fit the cache: a long
-// file costs a few passes through memory where a merge sort costs twenty.
+// whole keys are alike. Each step deals the records out into the other array by the first
+// byte in which the range's keys differ (found while the range itself was dealt out, so the
+// bytes they share cost nothing more), and the buckets are then sorted back. Ranges soon
+// fit the cache: a long file costs a few passes through memory where a merge sort costs
+// twenty.
 constexpr ptrdiff_t SmallRange = 32;
+
+// The first byte in which keys differ, of the bits in which they differ from one of them.
+int FirstDifferingByte(const std::uint64_t (&differ)[2])
+{
+    if (differ[0] != 0)
+        return std::countl_zero(differ[0]) / 8;
+    if (differ[1] != 0)
+        return 8 + std::countl_zero(differ[1]) / 8;
+    return -1;
+}
 
 // The first byte in which the keys of the range differ, or -1 when they are all alike.
 int FirstDifferingByte(const TRecord* first, const TRecord* last)
@@ -156,11 +181,7 @@ int FirstDifferingByte(const TRecord* first, const TRecord* last)
         differ[0] |= record->Key[0] ^ first->Key[0];
         differ[1] |= record->Key[1] ^ first->Key[1];
     }
-    if (differ[0] != 0)
-        return std::countl_zero(differ[0]) / 8;
-    if (differ[1] != 0)
-        return 8 + std::countl_zero(differ[1]) / 8;
-    return -1;
+    return FirstDifferingByte(differ);
 }
 
 // Stable insertion: a record moves only past those it is strictly less than.
@@ -180,12 +201,24 @@ void InsertionSort(TRecord* first, TRecord* last, const TLess& less)
 }
 
 // Deals the records of [first, last) out into to by their byte at depth, in order within
-// each byte; ends[b] is where byte b's bucket ends.
-void Deal(const TRecord* first, const TRecord* last, TRecord* to, int depth, size_t (&ends)[256])
+// each byte; ends[b] is where byte b's bucket ends, and depths[b] the first byte in which
+// its keys differ (-1: all alike), found on the way, so that a bucket needs no pass of its
+// own for it. A depth is set for every bucket that is not empty.
+void Deal(const TRecord* first, const TRecord* last, TRecord* to, int depth, size_t (&ends)[256],
+          int (&depths)[256])
 {
     size_t starts[256] = {};
+    const TRecord* firstOf[256];
+    std::uint64_t differ[256][2];
     for (const TRecord* record = first; record < last; ++record)
-        ++starts[KeyByte(*record, depth)];
+    {
+        const unsigned b = KeyByte(*record, depth);
+        if (starts[b]++ == 0)
+        {
+            firstOf[b] = record;
+            differ[b][0] = differ[b][1] = 0;
+        }
+    }
     size_t sum = 0;
     for (size_t b = 0; b < 256; ++b)
     {
@@ -193,16 +226,29 @@ void Deal(const TRecord* first, const TRecord* last, TRecord* to, int depth, siz
         ends[b] = sum;
     }
     for (const TRecord* record = first; record < last; ++record)
-        to[starts[KeyByte(*record, depth)]++] = *record;
+    {
+        const unsigned b = KeyByte(*record, depth);
+        to[starts[b]++] = *record;
+        differ[b][0] |= record->Key[0] ^ firstOf[b]->Key[0];
+        differ[b][1] |= record->Key[1] ^ firstOf[b]->Key[1];
+    }
+    size_t start = 0;
+    for (size_t b = 0; b < 256; ++b)
+    {
+        if (ends[b] != start)
+            depths[b] = FirstDifferingByte(differ[b]);
+        start = ends[b];
+    }
 }
 
 // Sorts count records of from, into other when intoOther says so, else in place; the array
-// that is not the result is left in any order.
+// that is not the result is left in any order. depth is the first byte in which their keys
+// differ (-1: none).
 template <class TLess>
-void SortRecords(TRecord* from, TRecord* other, ptrdiff_t count, bool intoOther, const TLess& less)
+void SortRecords(TRecord* from, TRecord* other, ptrdiff_t count, bool intoOther, int depth,
+                 const TLess& less)
 {
-    const int depth = count <= SmallRange ? -1 : FirstDifferingByte(from, from + count);
-    if (depth < 0)
+    if (count <= SmallRange || depth < 0)
     {
         TRecord* const records = intoOther ? std::copy(from, from + count, other) - count : from;
         if (count <= SmallRange)
@@ -210,14 +256,16 @@ void SortRecords(TRecord* from, TRecord* other, ptrdiff_t count, bool intoOther,
         return std::stable_sort(records, records + count, less);
     }
     size_t ends[256];
-    Deal(from, from + count, other, depth, ends);
+    int depths[256];
+    Deal(from, from + count, other, depth, ends, depths);
     // The buckets stand in other now: sorted where they stand, or back into from.
     size_t start = 0;
-    for (const size_t end : ends)
+    for (size_t b = 0; b < 256; ++b)
     {
-        SortRecords(other + start, from + start, static_cast<ptrdiff_t>(end - start), !intoOther,
-                    less);
-        start = end;
+        if (ends[b] != start)
+            SortRecords(other + start, from + start, static_cast<ptrdiff_t>(ends[b] - start),
+                        !intoOther, depths[b], less);
+        start = ends[b];
     }
 }
 
@@ -406,7 +454,7 @@ void TLanguageFile::AddItems(std::string_view bytes)
     while (lines.Next(line))
     {
         line = line.substr(0, ShortStringLength(line.substr(0, MaxLineLength + 3)));
-        TRecord record{{0, 0}, 0, 0, 0, nullptr};
+        TRecord record{{0, 0}, 0, 0, 0, 0, nullptr};
         size_t at = 0;
         next(line, at, record.NameAt, record.NameLength, record.Decoded, NameDecoded);
         const std::string_view name =
@@ -417,7 +465,7 @@ void TLanguageFile::AddItems(std::string_view bytes)
         // Made before the text is read: a decoded text may move decoded.
         const char* const end =
             record.Decoded & NameDecoded ? decoded.data() + decoded.size() : bytes.end();
-        MakeKey(name, end, record.Key);
+        MakeKey(name, end, record.Key, record.Next);
         std::uint32_t textAt = 0;
         std::uint8_t textLength = 0;
         next(line, at, textAt, textLength, record.Decoded, TextDecoded);
@@ -438,13 +486,19 @@ void TLanguageFile::AddItems(std::string_view bytes)
     auto buffer = std::make_unique_for_overwrite<TRecord[]>(records.size());
     AdviseLargePages(buffer.get(), records.size() * sizeof(TRecord));
     SortRecords(records.data(), buffer.get(), static_cast<ptrdiff_t>(records.size()), false,
+                FirstDifferingByte(records.data(), records.data() + records.size()),
                 [&nameOf](const TRecord& a, const TRecord& b)
                 {
                     if (a.Key[0] != b.Key[0])
                         return a.Key[0] < b.Key[0];
                     if (a.Key[1] != b.Key[1])
                         return a.Key[1] < b.Key[1];
-                    return CompareInUpperCase(nameOf(a), nameOf(b)) < 0;
+                    if (a.Next != b.Next)
+                        return a.Next < b.Next;
+                    // Alike in upper case up to there, as far as both go.
+                    const size_t alike = std::min<size_t>(
+                        {KeyLength + sizeof(TRecord::Next), a.NameLength, b.NameLength});
+                    return CompareInUpperCase(nameOf(a).substr(alike), nameOf(b).substr(alike)) < 0;
                 });
     buffer.reset();
 
@@ -475,7 +529,9 @@ void TLanguageFile::AddItems(std::string_view bytes)
         }
         for (; i < from.size(); ++i)
             name[i] = UpperCaseLetter(from[i]);
-        Items.AddObject(name, from.size(), record.Item);
+        [[maybe_unused]] const int index = Items.AddObject(name, from.size(), record.Item);
+        // In order, each entry goes to the end (else the list would search for its place).
+        assert(index == Items.Count() - 1);
     }
 }
 

@@ -267,7 +267,7 @@ int TStringList::AddSorted(std::string_view text, TObject* object)
     const int last = Compare(FItems.empty() ? std::string_view() : TextOf(FItems.back()), text);
     if (FItems.empty() || last < 0 || (last == 0 && FDuplicates == TDuplicates::dupAccept))
     {
-            FItems.push_back({Store(text), text.size(), object});
+        FItems.push_back({Store(text), text.size(), object});
         return Count() - 1;
     }
     int index = 0;

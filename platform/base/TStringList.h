@@ -81,7 +81,7 @@ public:
     int Count() const override { return static_cast<int>(FItems.size()); }
 
     int AddObject(const std::string& text, TObject* object) override;
-    // The same, taking the text over instead of copying it.
+    // The same, for callers that hand the text over (the list keeps a copy either way).
     int AddObject(std::string&& text, TObject* object);
     // The same for length bytes at text, which need not be a std::string.
     int AddObject(const char* text, size_t length, TObject* object);
