@@ -6,7 +6,6 @@
 
 #include "Exception.h"
 #include "KIPStringUtility.h"
-#include "LargePages.h"
 #include "SafeFileWrite.h"
 #include "ScopeExit.h"
 #include "TStringList.h"
@@ -324,9 +323,7 @@ constexpr size_t ItemBlockSize = 1 << 16;
 
 TLanguageItem* AllocateItems(size_t count)
 {
-    TLanguageItem* const items = std::allocator<TLanguageItem>().allocate(count);
-    AdviseLargePages(items, count * sizeof(TLanguageItem));
-    return items;
+    return std::allocator<TLanguageItem>().allocate(count);
 }
 } // namespace
 
@@ -406,7 +403,6 @@ void TLanguageFile::AddItems(std::string_view bytes)
     // Room for every line costs address space only, and spares the copies of growing.
     const size_t room = LineFeeds(bytes) + 1;
     records.reserve(room);
-    AdviseLargePages(records.data(), records.capacity() * sizeof(TRecord));
     FItemStore.Reserve(room);
 
     // The token that starts at or after at in the line, as GetNextQuotedValue reads it: its
@@ -484,7 +480,6 @@ void TLanguageFile::AddItems(std::string_view bytes)
     };
     // Stable: repeated names keep the file's order.
     auto buffer = std::make_unique_for_overwrite<TRecord[]>(records.size());
-    AdviseLargePages(buffer.get(), records.size() * sizeof(TRecord));
     SortRecords(records.data(), buffer.get(), static_cast<ptrdiff_t>(records.size()), false,
                 FirstDifferingByte(records.data(), records.data() + records.size()),
                 [&nameOf](const TRecord& a, const TRecord& b)

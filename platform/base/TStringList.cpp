@@ -1,7 +1,6 @@
 #include "TStringList.h"
 
 #include "Exception.h"
-#include "LargePages.h"
 
 #include <algorithm>
 #include <cstring>
@@ -184,7 +183,6 @@ const char* TStringList::Store(std::string_view text)
         // The text may lie in a block of this list: the new block comes first.
         FBlocks.push_back(std::make_unique_for_overwrite<char[]>(size));
         FFree = FBlocks.back().get();
-        AdviseLargePages(FFree, size);
         FFreeLength = size;
         FLastBlockSize = size;
     }
@@ -346,17 +344,7 @@ void TStringList::SetSorted(bool value)
 
 void TStringList::SetCapacity(int capacity)
 {
-    if (capacity <= 0 || static_cast<size_t>(capacity) <= FItems.capacity())
-        return;
-    if (FItems.empty())
-    {
-        // Nothing to move: room that a long list fills whole.
-        std::vector<TItem> room;
-        room.reserve(static_cast<size_t>(capacity));
-        AdviseLargePages(room.data(), room.capacity() * sizeof(TItem));
-        FItems.swap(room);
-    }
-    else
+    if (capacity > 0)
         FItems.reserve(static_cast<size_t>(capacity));
 }
 
