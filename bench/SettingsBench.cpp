@@ -30,6 +30,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <malloc.h>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -157,6 +158,11 @@ void LoadTranslation(const std::string& file)
 
 int main(int argc, char** argv)
 {
+    // Blocks of a megabyte and more come fresh from the system and go back when freed, as in
+    // a program that loads its files once: otherwise the 10 MB runs reuse memory that earlier
+    // runs touched, and comparing them with the 100 MB runs (which cannot) would measure that
+    // rather than the load.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
     const int runs = RunsOption(argc, argv);
     const char* only = nullptr;
     for (int i = 1; i + 1 < argc; ++i)
