@@ -101,10 +101,7 @@ private:
 
     void Load();
     void FindHeaders();
-    std::uint32_t HeaderOffset(std::uint32_t header) const
-    {
-        return FHeaders[header];
-    }
+    std::uint32_t HeaderOffset(std::uint32_t header) const { return FHeaders[header]; }
     // The name of the header that begins at the offset.
     std::string_view HeaderName(std::uint32_t offset) const;
     std::string_view NameOfHeader(std::uint32_t header) const;
