@@ -4,6 +4,7 @@
 
 #include "KIPLanguageUnit.h"
 
+#include "AsciiLetters.h"
 #include "Exception.h"
 #include "KIPStringUtility.h"
 #include "SafeFileWrite.h"
@@ -63,20 +64,6 @@ int CompareInUpperCase(std::string_view a, std::string_view b)
             return x < y ? -1 : 1;
     }
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
-// Eight bytes with the ASCII letters a to z in upper case, the others as they are.
-std::uint64_t UpperCaseLetters(std::uint64_t bytes)
-{
-    constexpr std::uint64_t Ones = 0x0101010101010101;
-    constexpr std::uint64_t High = Ones * 0x80;
-    const std::uint64_t low7 = bytes & ~High;
-    // A byte's top bit: its low seven bits are at least 'a', or beyond 'z'; no carry
-    // crosses into the next byte.
-    const std::uint64_t fromA = low7 + Ones * (0x80 - 'a');
-    const std::uint64_t pastZ = low7 + Ones * (0x80 - 'z' - 1);
-    const std::uint64_t letters = fromA & ~pastZ & ~bytes & High;
-    return bytes ^ (letters >> 2);
 }
 
 // The bytes of a name that its sort key holds.
@@ -320,11 +307,6 @@ namespace
 // Blocks of items after the first (a file whose lines end with CR alone has more lines
 // than the room set aside for them).
 constexpr size_t ItemBlockSize = 1 << 16;
-
-TLanguageItem* AllocateItems(size_t count)
-{
-    return std::allocator<TLanguageItem>().allocate(count);
-}
 } // namespace
 
 TLanguageFile::TItemStore::~TItemStore()
@@ -343,7 +325,7 @@ void TLanguageFile::TItemStore::Reserve(size_t count)
     if (!FBlocks.empty() || count == 0)
         return;
     FBlocks.reserve(4);
-    FBlocks.push_back({AllocateItems(count), 0, count});
+    FBlocks.push_back({std::allocator<TLanguageItem>().allocate(count), 0, count});
 }
 
 TLanguageItem& TLanguageFile::TItemStore::Add(std::string value)
@@ -353,7 +335,7 @@ TLanguageItem& TLanguageFile::TItemStore::Add(std::string value)
         // Room first, so that the block cannot be lost to a failed push_back.
         if (FBlocks.size() == FBlocks.capacity())
             FBlocks.reserve(2 * FBlocks.size() + 1);
-        FBlocks.push_back({AllocateItems(ItemBlockSize), 0, ItemBlockSize});
+        FBlocks.push_back({std::allocator<TLanguageItem>().allocate(ItemBlockSize), 0, ItemBlockSize});
     }
     TBlock& block = FBlocks.back();
     TLanguageItem* const item = new (block.Items + block.Count) TLanguageItem(std::move(value));

@@ -1,5 +1,6 @@
 #include "TAsciiIniFile.h"
 
+#include "AsciiLetters.h"
 #include "Exception.h"
 #include "SafeFileWrite.h"
 #include "ScopeExit.h"
@@ -55,16 +56,6 @@ std::uint64_t LoadWord(const char* bytes, size_t length)
 constexpr std::uint64_t Ones = 0x0101010101010101u;
 constexpr std::uint64_t High = 0x8080808080808080u;
 
-// Eight bytes at once with their ASCII capitals made small; every other byte stays.
-std::uint64_t FoldedWord(std::uint64_t word)
-{
-    const std::uint64_t low = word & ~High;
-    const std::uint64_t atLeastA = low + Ones * (0x80 - 'A');
-    const std::uint64_t pastZ = low + Ones * (0x80 - 'Z' - 1);
-    const std::uint64_t capitals = atLeastA & ~pastZ & ~word & High;
-    return word | (capitals >> 2);
-}
-
 // The high bit of the first byte of the word that is c is set, and no bit below it.
 std::uint64_t BytesAre(std::uint64_t word, char c)
 {
@@ -80,7 +71,7 @@ class TFoldedHash
 public:
     void Add(std::uint64_t word)
     {
-        FHash = (FHash ^ FoldedWord(word)) * Multiplier;
+        FHash = (FHash ^ LowerCaseLetters(word)) * Multiplier;
         FHash ^= FHash >> 29;
     }
     std::uint32_t Value(size_t length) const
@@ -159,6 +150,20 @@ size_t HeaderNameLength(const char* name, size_t room, size_t readable, TFoldedH
     }
 }
 
+// The first "[" from `from` on that begins a line (lines end at CR or LF), or end.
+const char* NextHeaderStart(const char* begin, const char* from, const char* end)
+{
+    for (; from < end; ++from)
+    {
+        from = static_cast<const char*>(std::memchr(from, '[', static_cast<size_t>(end - from)));
+        if (!from)
+            break;
+        if (from == begin || from[-1] == '\n' || from[-1] == '\r')
+            return from;
+    }
+    return end;
+}
+
 // Calls found(at) for every "[" from `from` on that begins a line (lines end at CR or LF), in
 // order. On most files nearly every line is a header or nearly none is: sixteen bytes are
 // looked at in one step either way.
@@ -186,16 +191,8 @@ void ForEachHeaderStart(const char* begin, const char* from, const char* end, TF
             found(from + std::countr_zero(starts));
     }
 #endif
-    while (from < end)
-    {
-        const auto* at =
-            static_cast<const char*>(std::memchr(from, '[', static_cast<size_t>(end - from)));
-        if (!at)
-            break;
-        if (at[-1] == '\n' || at[-1] == '\r')
-            found(at);
-        from = at + 1;
-    }
+    for (; (from = NextHeaderStart(begin, from, end)) < end; ++from)
+        found(from);
 }
 
 bool SameFoldedName(std::string_view a, std::string_view b)
@@ -206,8 +203,8 @@ bool SameFoldedName(std::string_view a, std::string_view b)
     if (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0)
         return true;
     for (size_t i = 0; i < a.size(); i += 8)
-        if (FoldedWord(LoadWord(a.data() + i, a.size() - i)) !=
-            FoldedWord(LoadWord(b.data() + i, b.size() - i)))
+        if (LowerCaseLetters(LoadWord(a.data() + i, a.size() - i)) !=
+            LowerCaseLetters(LoadWord(b.data() + i, b.size() - i)))
             return false;
     return true;
 }
@@ -345,18 +342,7 @@ void TAsciiIniFile::FindHeaders()
     const char* const begin = FText.data();
     const char* const end = begin + FText.size();
     // Entries before the first header make a section only when there are any.
-    const char* first = end;
-    for (const char* at = begin; at < end; ++at)
-    {
-        at = static_cast<const char*>(std::memchr(at, '[', static_cast<size_t>(end - at)));
-        if (!at)
-            break;
-        if (at == begin || at[-1] == '\n' || at[-1] == '\r')
-        {
-            first = at;
-            break;
-        }
-    }
+    const char* const first = NextHeaderStart(begin, begin, end);
     TTextLines leading(std::string_view(begin, static_cast<size_t>(first - begin)));
     for (std::string_view line; !FLeadingEntries && leading.Next(line);)
         FLeadingEntries = !line.empty() && line[0] != '#' && line[0] != '%' && line[0] != ';';

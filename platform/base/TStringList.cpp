@@ -155,7 +155,7 @@ constexpr size_t LargestBlockSize = 8 << 20;
 constexpr size_t DroppedBytesKept = 4096;
 } // namespace
 
-int TStringList::Compare(std::string_view a, std::string_view b)
+int TStringList::CompareStrings(std::string_view a, std::string_view b)
 {
     const size_t common = std::min(a.size(), b.size());
     // memcmp compares as unsigned char, which is the order wanted.
@@ -165,11 +165,6 @@ int TStringList::Compare(std::string_view a, std::string_view b)
     if (a.size() == b.size())
         return 0;
     return a.size() < b.size() ? -1 : 1;
-}
-
-int TStringList::CompareStrings(const std::string& a, const std::string& b)
-{
-    return Compare(a, b);
 }
 
 const char* TStringList::Store(std::string_view text)
@@ -231,7 +226,7 @@ bool TStringList::FindText(std::string_view text, int& index) const
     while (low < high)
     {
         const int middle = low + (high - low) / 2;
-        if (Compare(TextOf(FItems[static_cast<size_t>(middle)]), text) < 0)
+        if (CompareStrings(TextOf(FItems[static_cast<size_t>(middle)]), text) < 0)
             low = middle + 1;
         else
             high = middle;
@@ -262,7 +257,7 @@ int TStringList::AddObject(const char* text, size_t length, TObject* object)
 int TStringList::AddSorted(std::string_view text, TObject* object)
 {
     // A text after the last one (a list filled in order) needs no search.
-    const int last = Compare(FItems.empty() ? std::string_view() : TextOf(FItems.back()), text);
+    const int last = CompareStrings(FItems.empty() ? std::string_view() : TextOf(FItems.back()), text);
     if (FItems.empty() || last < 0 || (last == 0 && FDuplicates == TDuplicates::dupAccept))
     {
         FItems.push_back({Store(text), text.size(), object});
@@ -351,7 +346,7 @@ void TStringList::SetCapacity(int capacity)
 void TStringList::Sort()
 {
     const auto before = [](const TItem& a, const TItem& b)
-    { return Compare(TextOf(a), TextOf(b)) < 0; };
+    { return CompareStrings(TextOf(a), TextOf(b)) < 0; };
     // A list filled in order (a loaded file) needs one pass, not a sort.
     if (std::is_sorted(FItems.begin(), FItems.end(), before))
         return;

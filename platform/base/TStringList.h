@@ -108,7 +108,7 @@ public:
 
     // The order of a sorted list: bytes compared as unsigned, case counts, and a text comes
     // before a longer one that begins with it. Negative, zero or positive.
-    static int CompareStrings(const std::string& a, const std::string& b);
+    static int CompareStrings(std::string_view a, std::string_view b);
 
 protected:
     std::string Get(int index) const override;
@@ -127,7 +127,6 @@ private:
         TObject* Object;
     };
     static std::string_view TextOf(const TItem& item) { return {item.Text, item.Length}; }
-    static int Compare(std::string_view a, std::string_view b);
     bool FindText(std::string_view text, int& index) const;
     int AddSorted(std::string_view text, TObject* object);
     // A copy of the text in the blocks.
